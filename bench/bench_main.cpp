@@ -1,0 +1,71 @@
+// Shared main for the benchmarks. A benchmark named "X" is printed beside the one named
+// "X.baseline" from the same run:
+//   X: VALUE UNIT (baseline: VALUE UNIT, ratio: R)
+// VALUE is the rate (bytes or items a second) when the benchmark sets one, else the time of one
+// iteration; R is the figure divided by the baseline's.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Figure {
+  double value = 0;
+  std::string unit;
+};
+
+Figure FigureOf(const benchmark::BenchmarkReporter::Run& run) {
+  const auto bytes = run.counters.find("bytes_per_second");
+  if (bytes != run.counters.end()) return {bytes->second.value / (1024.0 * 1024.0), "MiB/s"};
+  const auto items = run.counters.find("items_per_second");
+  if (items != run.counters.end()) return {items->second.value, "items/s"};
+  return {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+}
+
+class PairReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      figures_[run.benchmark_name()] = FigureOf(run);
+      order_.push_back(run.benchmark_name());
+    }
+  }
+
+  void Finalize() override {
+    const std::string suffix = ".baseline";
+    for (const std::string& name : order_) {
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) continue;
+      const Figure& figure = figures_[name];
+      const auto baseline = figures_.find(name + suffix);
+      if (baseline == figures_.end()) {
+        std::printf("%s: %.4g %s\n", name.c_str(), figure.value, figure.unit.c_str());
+        continue;
+      }
+      const double ratio = baseline->second.value != 0 ? figure.value / baseline->second.value : 0;
+      std::printf("%s: %.4g %s (baseline: %.4g %s, ratio: %.3f)\n", name.c_str(), figure.value, figure.unit.c_str(),
+                  baseline->second.value, baseline->second.unit.c_str(), ratio);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<std::string, Figure> figures_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,11 @@
+# Fails when the core library references Qt: the core is plain C++ and must stay that way.
+execute_process(COMMAND ${NM} -C --undefined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]*(Q[A-Z][A-Za-z]+::|qt_)[^\n]*" qt_symbols "${symbols}")
+if(qt_symbols)
+  list(JOIN qt_symbols "\n" listing)
+  message(FATAL_ERROR "tessary-core references Qt:\n${listing}")
+endif()
+message(STATUS "tessary-core references no Qt symbol")
