@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -31,9 +32,15 @@ class PairReporter : public benchmark::BenchmarkReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      figures_[run.benchmark_name()] = FigureOf(run);
-      order_.push_back(run.benchmark_name());
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.str();
+      // A median, once there, stands for the name; single iteration runs only count alone.
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_.insert(name);
+      if (!figures_.count(name)) order_.push_back(name);
+      figures_[name] = FigureOf(run);
     }
   }
 
@@ -57,11 +64,17 @@ class PairReporter : public benchmark::BenchmarkReporter {
  private:
   std::map<std::string, Figure> figures_;
   std::vector<std::string> order_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  args.insert(args.begin() + 1, repetitions);  // arguments given later win
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PairReporter reporter;

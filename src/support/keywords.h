@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tessary {
 
@@ -30,15 +31,31 @@ class KeywordTable {
   std::string Text(std::int32_t id) const;
   // The id of `text` (without regard to case), also for the "#id" form; nothing when unknown.
   std::optional<std::int32_t> Id(std::string_view text) const;
+  // The same, answering kUnknownKeyword when unknown: the form the stream readers use for every
+  // header and label.
+  std::int32_t IdOrUnknown(std::string_view text) const;
   std::size_t Size() const { return textById_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Texts are looked up for every header and label read, so by an open-addressing table of
+  // compact slots: a text is held as its first and last eight bytes (zero-padded when shorter),
+  // which one hash and two word compares serve without touching the text itself.
+  struct Words {
+    std::uint64_t head = 0, tail = 0;
+    std::uint32_t length = 0;
   };
+  struct Slot {
+    Words words;                     // as the table spells the text, which is how we write it
+    std::int32_t id = kUnknownKeyword;
+    std::uint32_t lowerIndex = 0;    // into lowerTexts_
+  };
+  static Words WordsOf(std::string_view text);
+  static std::uint32_t FoldedHash(const Words& words);
+  bool InsertText(std::string_view text, std::int32_t id);
+
   std::unordered_map<std::int32_t, std::string> textById_;
-  std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> idByLowerText_;
+  std::vector<std::string> lowerTexts_;
+  std::vector<Slot> slots_;  // a power of two in size, at most a quarter full
 };
 
 }  // namespace tessary

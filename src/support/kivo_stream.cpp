@@ -39,7 +39,7 @@ void KivoStream::BeginToken(bool needsLineStart) {
 
 void KivoStream::WriteKeyword(std::int32_t id, std::string_view open, std::string_view close) {
   data_ += open;
-  data_ += KeywordTable::Builtin().Text(id);
+  data_ += keywords_->Text(id);
   data_ += close;
 }
 
@@ -155,7 +155,25 @@ bool KivoStream::ReadToken(Token& token) {
   token = Token{};
   if (AtEnd()) return false;
 
-  const char* lineStart = data_.data() + pos_;
+  // Labels are most lines; their keyword is short and their value may be long, so a label is
+  // recognised by scanning only up to its "=", and the value is left for the reader.
+  const char* const begin = data_.data();
+  const char* const end = begin + data_.size();
+  const char* p = begin + pos_;
+  while (p < end && IsBlank(*p)) ++p;
+  const char* const first = p;
+  if (p < end && *p != '<' && *p != '[') {
+    while (p < end && *p != '=' && *p != '\n') ++p;
+    if (p < end && *p == '=' && p > first) {
+      token.type = TokenType::Label;
+      token.text = std::string_view(first, static_cast<std::size_t>(p - first));
+      token.id = keywords_->IdOrUnknown(token.text);
+      pos_ = static_cast<std::size_t>(p - begin) + 1;
+      return true;
+    }
+  }
+
+  const char* lineStart = begin + pos_;
   const void* newline = std::memchr(lineStart, '\n', data_.size() - pos_);
   const std::size_t lineLength = newline ? static_cast<const char*>(newline) - lineStart : data_.size() - pos_;
   const std::size_t next = pos_ + lineLength + (newline ? 1 : 0);
@@ -170,19 +188,20 @@ bool KivoStream::ReadToken(Token& token) {
     if (isEnd) inner.remove_prefix(1);
     if (!inner.empty()) {
       token.type = isEnd ? TokenType::EndHeader : TokenType::Header;
-      token.id = KeywordTable::Builtin().Id(inner).value_or(kUnknownKeyword);
+      token.id = keywords_->IdOrUnknown(inner);
       token.text = inner;
       pos_ = next;
       return true;
     }
   }
 
-  const std::size_t leading = line.find_first_not_of(" \t");
+  // A line that opens like a header but is none may still be a label ("<a=b").
   const std::size_t equals = line.find('=');
+  const std::size_t leading = line.find_first_not_of(" \t");
   if (equals != std::string_view::npos && leading != std::string_view::npos && equals > leading) {
     token.type = TokenType::Label;
     token.text = line.substr(leading, equals - leading);
-    token.id = KeywordTable::Builtin().Id(token.text).value_or(kUnknownKeyword);
+    token.id = keywords_->IdOrUnknown(token.text);
     pos_ += equals + 1;
     return true;
   }

@@ -138,6 +138,7 @@ class KivoStream {
     return ec == std::errc() && ptr == end;
   }
 
+  const KeywordTable* keywords_ = &KeywordTable::Builtin();
   std::string data_;
   std::size_t pos_ = 0;
   float version_ = kCurrentVersion;

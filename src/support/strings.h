@@ -14,7 +14,7 @@ using String = std::string;
 
 // --- Letter case --------------------------------------------------------------------------
 
-char ToLowerAscii(char c);
+constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
