@@ -301,7 +301,7 @@ bool KivoStream::ReadRaw(std::string& bytes, std::size_t maxLength) {
   return true;
 }
 
-static bool SameKeyword(const Token& a, const Token& b) {
+bool SameKeyword(const Token& a, const Token& b) {
   if (a.id != kUnknownKeyword || b.id != kUnknownKeyword) return a.id == b.id;
   return EqualsNoCase(a.text, b.text);
 }

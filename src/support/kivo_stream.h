@@ -161,6 +161,39 @@ class FileStream : public KivoStream {
 
 using MemoryStream = KivoStream;
 
+// Whether two tokens name the same keyword (by id, or by text when neither is in the table).
+bool SameKeyword(const Token& a, const Token& b);
+
+// What a reader's ParseArg hook answers for the header, end header or label it is offered.
+enum class ParseArg : int {
+  NotHandled = 0,  // not mine: an unknown header's block is skipped whole, a label's value ignored
+  Handled = 1,
+  EndOfBlock = 2,  // the block being read is complete
+  Abort = 3,       // the block is broken: reading it fails
+  SkipBlock = 4,   // pass over the rest of the block being read
+};
+
+// Reads the block that `header` (just read) opened, offering each header, end header and label
+// to `parseArg(stream, token)`. The block's own end header ends it when the hook does not take it.
+// Answers false when the hook aborts or the data ends first.
+template <typename Hook>
+bool ReadBlock(KivoStream& in, const Token& header, Hook&& parseArg) {
+  for (Token token; in.ReadToken(token);) {
+    if (token.type == TokenType::Line) continue;
+    switch (parseArg(in, token)) {
+      case ParseArg::Handled: break;
+      case ParseArg::EndOfBlock: return true;
+      case ParseArg::Abort: return false;
+      case ParseArg::SkipBlock: return in.SkipHeader(header);
+      case ParseArg::NotHandled:
+        if (token.type == TokenType::EndHeader && SameKeyword(token, header)) return true;
+        if (token.type == TokenType::Header && !in.SkipHeader(token)) return false;
+        break;
+    }
+  }
+  return false;
+}
+
 // True when the first header of the file at `path` has keyword `id`.
 bool IsFileOfType(const std::string& path, std::int32_t id);
 

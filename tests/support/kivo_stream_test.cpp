@@ -374,3 +374,65 @@ TEST(FileStream, SavesAtomicallyAndLoadsOnlyRegularFiles) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(ReadBlock, OffersTokensAndFollowsTheHookAnswers) {
+  const std::string pool =
+      "<Pool>\n"
+      "AutoJoin=1\n"
+      "<Mystery>\nAutoJoin=99\n</Mystery>\n"  // nobody takes it: skipped whole
+      "Unknown=5\n"
+      "<Frame>\nFrameNumber=7\n</Frame>\n"
+      "</Pool>\n"
+      "AutoJoin=2\n";
+  KivoStream in(pool);
+  Token header;
+  ASSERT_TRUE(in.ReadToken(header));
+  std::vector<std::int32_t> seen;
+  const bool ok = ReadBlock(in, header, [&](KivoStream& stream, const Token& token) {
+    seen.push_back(token.ArgId());
+    if (token.Is(TokenType::Label, 1819)) {
+      std::int32_t value = 0;
+      EXPECT_TRUE(stream.ReadInt(value));
+      EXPECT_EQ(value, 1);
+      return ParseArg::Handled;
+    }
+    if (token.Is(TokenType::Header, 323)) {
+      return ReadBlock(stream, token, [](KivoStream&, const Token&) { return ParseArg::NotHandled; })
+                 ? ParseArg::Handled
+                 : ParseArg::Abort;
+    }
+    return ParseArg::NotHandled;
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{1819, kUnknownKeyword, kUnknownKeyword, 323, 344 | kEndHeaderBit}));
+  // Reading goes on after the block.
+  Token after;
+  ASSERT_TRUE(in.ReadToken(after));
+  EXPECT_TRUE(after.Is(TokenType::Label, 1819));
+}
+
+TEST(ReadBlock, AbortSkipAndTruncation) {
+  const std::string frame = "<Frame>\nFrameNumber=x\nName=a\n</Frame>\nName=after\n";
+  Token header;
+  KivoStream aborted(frame);
+  ASSERT_TRUE(aborted.ReadToken(header));
+  EXPECT_FALSE(ReadBlock(aborted, header, [](KivoStream&, const Token&) { return ParseArg::Abort; }));
+
+  KivoStream skipped(frame);
+  ASSERT_TRUE(skipped.ReadToken(header));
+  EXPECT_TRUE(ReadBlock(skipped, header, [](KivoStream&, const Token&) { return ParseArg::SkipBlock; }));
+  Token next;
+  std::string name;
+  ASSERT_TRUE(skipped.ReadToken(next) && skipped.ReadString(name));
+  EXPECT_EQ(name, "after");
+
+  KivoStream truncated("<Frame>\nName=a\n<Inner>\n");
+  ASSERT_TRUE(truncated.ReadToken(header));
+  EXPECT_FALSE(ReadBlock(truncated, header, [](KivoStream&, const Token&) { return ParseArg::NotHandled; }));
+}
+
+}  // namespace
+}  // namespace tessary
