@@ -1,8 +1,6 @@
 #include "framework/settings_record.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "support/strings.h"
 #include "support/time_text.h"
