@@ -132,7 +132,7 @@ TEST_F(JobTextsTest, ListsAndJobColumns) {
   job->SetChoreography("/WORK/dance.cho");
   EXPECT_EQ(job->ColumnText(6), "dance:Cam1");
   EXPECT_EQ(job->ColumnText(9), "30");
-  EXPECT_EQ(job->ColumnText(10), "Untitled.avi");
+  EXPECT_EQ(job->ColumnText(10), "untitled.avi");
 }
 
 }  // namespace
