@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/parse_arg.h"
+#include "support/kivo_stream.h"
 #include "framework/setting.h"
 #include "support/kivo_stream.h"
 #include "support/observer.h"
