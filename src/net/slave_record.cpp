@@ -1,5 +1,6 @@
 #include "net/slave_record.h"
 
+#include "net/slave_session.h"
 #include "support/files.h"
 
 namespace tessary {
@@ -53,6 +54,8 @@ bool ReadRecord(KivoStream& in, SlaveRecord& record) {
 }
 
 }  // namespace
+
+SlaveSessionLink* SlaveRecord::Session() const { return session; }
 
 void CopyReport(SlaveRecord& record, const SlaveStatsMsg& report) {
   record.name = report.name;

@@ -1,17 +1,36 @@
 #pragma once
-// A slave machine the server knows: what it last reported, its statistics, and (while the
-// server runs) its session and pool. The slave list keeps one record per name, on line or not.
+// A slave machine the server knows: what it last reported, its statistics, its error records and,
+// while the server runs, its session and pool. The slave list keeps one record per name, on line
+// or not.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "farm/farm_links.h"
 #include "net/messages.h"
+#include "support/time.h"
 
 namespace tessary {
 
-struct SlaveRecord {
+class CSlaveSocket;
+class SlavePool;
+
+// An error recorded on the slave itself.
+struct SlaveErrorRecord {
+  std::string description;
+  CTime time = 0;
+  bool operator==(const SlaveErrorRecord&) const = default;
+};
+
+class SlaveRecord final : public FrameSlave {
+ public:
+  const std::string& SlaveName() const override { return name; }
+  SlaveSessionLink* Session() const override;
+
+  bool IsOnLine() const { return session != nullptr; }
+
   std::string name;
   std::string platform;
   std::string os;
@@ -28,8 +47,11 @@ struct SlaveRecord {
   std::int32_t elapsed = 0;       // seconds of rendering in all
   bool exeValid = false;
   bool disabled = false;
-  bool removedFromPool = false;
-  bool throttled = false;
+  bool removedFromPool = false;  // left a pool: never auto-joined until it joins one again
+  bool throttled = false;        // held back by its pool's launch throttle
+  std::vector<SlaveErrorRecord> errors;
+  CSlaveSocket* session = nullptr;
+  SlavePool* pool = nullptr;
 };
 
 // Takes a machine report into the record; the reported spelling of the name wins.
