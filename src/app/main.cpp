@@ -3,13 +3,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "app/data_folder.h"
+#include "app/headless_prompts.h"
 #include "app/qt_registry.h"
+#include "app/server.h"
 #include "app/signal_watcher.h"
+#include "support/clock.h"
+#include "support/server_log.h"
+#include "support/string_table.h"
 #include "ui/main_window.h"
+#include "ui/qt_prompts.h"
 
 namespace {
 
@@ -17,6 +26,7 @@ struct Options {
   bool headless = false;
   QString dataFolder;
   QString settingsFile;
+  int port = 0;
 };
 
 bool WantsHeadless(int argc, char** argv) {
@@ -37,9 +47,22 @@ Options ParseOptions(const QCoreApplication& app) {
                                       QStringLiteral("folder"));
   const QCommandLineOption settings(QStringLiteral("settings"),
                                     QStringLiteral("INI file that holds the options."), QStringLiteral("file"));
-  parser.addOptions({headless, dataFolder, settings});
+  const QCommandLineOption port(QStringLiteral("port"),
+                                QStringLiteral("First of the eight listening ports, instead of the option."),
+                                QStringLiteral("number"));
+  parser.addOptions({headless, dataFolder, settings, port});
   parser.process(app);
-  return Options{parser.isSet(headless), parser.value(dataFolder), parser.value(settings)};
+  Options options{parser.isSet(headless), parser.value(dataFolder), parser.value(settings), 0};
+  if (parser.isSet(port)) {
+    bool ok = false;
+    options.port = parser.value(port).toInt(&ok);
+    if (!ok || options.port < tessary::Options::kMinPort || options.port > tessary::Options::kMaxPort) {
+      std::fprintf(stderr, "tessary: --port takes a number from %d to %d\n", tessary::Options::kMinPort,
+                   tessary::Options::kMaxPort);
+      std::exit(2);
+    }
+  }
+  return options;
 }
 
 }  // namespace
@@ -58,7 +81,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessary: cannot create the data folder\n");
     return 1;
   }
+  // One server a data folder: a second one would overwrite the first one's log and slave list. The
+  // lock outlives a crash only until the next start finds its process gone.
+  QLockFile instanceLock(QDir(dataFolder).filePath(QStringLiteral("tessary.lock")));
+  instanceLock.setStaleLockTime(0);
+  if (!instanceLock.tryLock(0)) {
+    tessary::SystemClock clock;
+    tessary::FileServerLog(QDir(dataFolder).filePath(QStringLiteral("tessary.log")).toStdString(), clock)
+        .WriteLog("Only one instance allowed");
+    const std::string text = tessary::Strings().Get(112);
+    if (options.headless) {
+      std::fprintf(stderr, "tessary: %s\n", text.c_str());
+    } else {
+      tessary::QtPrompts().MessageRequest(text, tessary::kRequestOk | tessary::kRequestErrorIcon, 1);
+    }
+    return 1;
+  }
+
   tessary::QtRegistry registry(options.settingsFile);
+  tessary::HeadlessPrompts headlessPrompts(std::cerr);
+  tessary::QtPrompts windowPrompts;
+  tessary::Prompts& prompts = options.headless ? static_cast<tessary::Prompts&>(headlessPrompts) : windowPrompts;
+  tessary::Server server(registry, prompts, dataFolder);
   tessary::SignalWatcher signalWatcher;
   QObject::connect(&signalWatcher, &tessary::SignalWatcher::stopRequested, app.get(), [](int signalNumber) {
     std::fprintf(stderr, "tessary: signal %d received, shutting down\n", signalNumber);
@@ -66,13 +110,17 @@ int main(int argc, char** argv) {
   });
 
   std::unique_ptr<tessary::CMainFrame> window;
-  if (options.headless) {
-    std::fprintf(stderr, "tessary: running headless (pid %lld); data folder %s; options in %s\n",
-                 static_cast<long long>(QCoreApplication::applicationPid()), qPrintable(dataFolder),
-                 qPrintable(registry.FileName()));
-  } else {
+  if (!options.headless) {
     window = std::make_unique<tessary::CMainFrame>();
+    windowPrompts.SetParent(window.get());
     window->show();
   }
-  return app->exec();
+  if (!server.Start(options.port)) return 1;
+  const std::vector<quint16> ports = server.Ports();
+  std::fprintf(stderr, "tessary: %s (pid %lld); listening on ports %u to %u; data folder %s; options in %s\n",
+               options.headless ? "running headless" : "running", static_cast<long long>(QCoreApplication::applicationPid()),
+               ports.front(), ports.back(), qPrintable(dataFolder), qPrintable(registry.FileName()));
+  const int result = app->exec();
+  server.Stop();
+  return result;
 }

@@ -1,6 +1,7 @@
 #include "app/qt_connection.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 namespace tessary {
 
@@ -16,7 +17,13 @@ QtConnection::QtConnection(QTcpSocket* socket) : socket_(socket) {
 QtConnection::~QtConnection() {
   handler_ = nullptr;
   socket_->disconnect(this);
-  socket_->abort();
+  if (socket_->state() == QAbstractSocket::UnconnectedState) return;  // deleted with this object
+  // The last requests (a shutdown, say) may still be on their way: the socket finishes sending on
+  // its own and then goes.
+  socket_->setParent(nullptr);
+  connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+  QTimer::singleShot(30000, socket_, &QObject::deleteLater);
+  socket_->disconnectFromHost();
 }
 
 int QtConnection::LossCode(QAbstractSocket::SocketError error) {
@@ -36,7 +43,8 @@ bool QtConnection::Send(std::string_view bytes) {
 void QtConnection::Close() {
   closed_ = true;
   handler_ = nullptr;
-  socket_->abort();
+  socket_->flush();
+  socket_->disconnectFromHost();
 }
 
 std::string QtConnection::PeerAddress() const {

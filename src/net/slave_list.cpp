@@ -72,10 +72,13 @@ void SlaveList::UpdateSlave(CSlaveSocket& session, const SlaveStatsMsg& report) 
   if (slave->pool != nullptr) slave->pool->SlaveChanged(*slave);
 }
 
-void SlaveList::SessionEnded(SlaveRecord& slave) {
+void SlaveList::SessionEnded(SlaveRecord* slave) {
   if (destroying_) return;
-  if (EventRaiser* events = farm_.Events()) events->Status(slave.name);
-  RefreshRow(slave);
+  if (slave != nullptr) {
+    if (EventRaiser* events = farm_.Events()) events->Status(slave->name);
+    RefreshRow(*slave);
+  }
+  if (sessionEndedHook_) sessionEndedHook_();
 }
 
 bool SlaveList::MayAutoJoin(const SlaveRecord& slave) const {

@@ -3,6 +3,7 @@
 // those on line. It registers reporting slaves, joins them to pools that auto-join, disables,
 // enables and forgets them, keeps Slaves.dat, and frees ended sessions at a safe moment.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ class SlaveList {
   SlaveList& operator=(const SlaveList&) = delete;
 
   void SetPools(PoolDirectory* pools) { pools_ = pools; }
+  // Called whenever a session ends, so the program can free it once the running handler returns.
+  void SetSessionEndedHook(std::function<void()> hook) { sessionEndedHook_ = std::move(hook); }
   FarmContext& Farm() const { return farm_; }
   const Options& GetOptions() const { return options_; }
   ServerLog& Log() const { return log_; }
@@ -84,8 +87,8 @@ class SlaveList {
   // The slave's row must be drawn again; a slave in no pool that may auto-join joins the first
   // pool that takes it.
   void RefreshRow(SlaveRecord& slave);
-  // The session of a record ended.
-  void SessionEnded(SlaveRecord& slave);
+  // A session ended; `slave` is the record it was bound to, if any.
+  void SessionEnded(SlaveRecord* slave);
 
   void DisableSlave(SlaveRecord& slave, DisableJobChoice choice);
   void EnableSlave(SlaveRecord& slave);
@@ -131,6 +134,7 @@ class SlaveList {
   ObserverList<SlaveListObserver> observers_;
   SlaveColumn sortColumn_ = SlaveColumn::Name;
   bool destroying_ = false;
+  std::function<void()> sessionEndedHook_;
   bool sortDescending_ = false;
 };
 

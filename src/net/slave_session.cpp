@@ -40,13 +40,14 @@ void CSlaveSocket::End() {
   pendingFrame_ = nullptr;
   currentJob_ = nullptr;
   connection_->Close();
-  if (SlaveRecord* slave = slave_) {
-    slave_ = nullptr;
-    if (slave->session == this) {
-      slave->session = nullptr;
-      list_.SessionEnded(*slave);
-    }
+  SlaveRecord* slave = slave_;
+  slave_ = nullptr;
+  if (slave != nullptr && slave->session == this) {
+    slave->session = nullptr;
+  } else {
+    slave = nullptr;  // another session holds the record now
   }
+  list_.SessionEnded(slave);
 }
 
 void CSlaveSocket::OnClosed(int lossCode) {
