@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/string_table.h"
 #include "support/strings.h"
 #include "test_support.h"
 
@@ -225,6 +226,21 @@ TEST(FindByPath, ResolvesRelativeAndProjectPaths) {
       {&project, "Film|Film|Objects", nullptr}, {&robot, "Arm", &arm},
   };
   for (const Case& c : cases) EXPECT_EQ(FindByPath(*c.start, c.path), c.found) << c.path;
+}
+
+TEST(NetObjectTypes, EveryClassMatchesTheKeywordAndStringTables) {
+  ASSERT_EQ(NetObjectTypes().size(), 18u);
+  for (const std::int32_t type : NetObjectTypes()) {
+    const std::unique_ptr<NetObject> node = MakeNetObject(type);
+    ASSERT_NE(node, nullptr) << type;
+    EXPECT_EQ(node->GetType(), type);
+    EXPECT_EQ(KeywordTable::Builtin().Id(node->GetKeyword()), type) << node->GetKeyword();
+    EXPECT_TRUE(Strings().Has(node->GetTypeNameID())) << node->GetClassName();
+    EXPECT_TRUE(std::string(node->GetClassName()).starts_with("Net"));
+  }
+  EXPECT_EQ(MakeNetObject(3), nullptr);
+  EXPECT_EQ(Strings().Get(MakeNetObject(net_type::kChorContainer)->GetTypeNameID()),
+            "Choreography Container");
 }
 
 TEST(NetObjectNames, NameRules) {
