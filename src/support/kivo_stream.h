@@ -165,7 +165,7 @@ using MemoryStream = KivoStream;
 bool SameKeyword(const Token& a, const Token& b);
 
 // What a reader's ParseArg hook answers for the header, end header or label it is offered.
-enum class ParseArg : int {
+enum class ParseArgResult : int {
   NotHandled = 0,  // not mine: an unknown header's block is skipped whole, a label's value ignored
   Handled = 1,
   EndOfBlock = 2,  // the block being read is complete
@@ -181,11 +181,11 @@ bool ReadBlock(KivoStream& in, const Token& header, Hook&& parseArg) {
   for (Token token; in.ReadToken(token);) {
     if (token.type == TokenType::Line) continue;
     switch (parseArg(in, token)) {
-      case ParseArg::Handled: break;
-      case ParseArg::EndOfBlock: return true;
-      case ParseArg::Abort: return false;
-      case ParseArg::SkipBlock: return in.SkipHeader(header);
-      case ParseArg::NotHandled:
+      case ParseArgResult::Handled: break;
+      case ParseArgResult::EndOfBlock: return true;
+      case ParseArgResult::Abort: return false;
+      case ParseArgResult::SkipBlock: return in.SkipHeader(header);
+      case ParseArgResult::NotHandled:
         if (token.type == TokenType::EndHeader && SameKeyword(token, header)) return true;
         if (token.type == TokenType::Header && !in.SkipHeader(token)) return false;
         break;

@@ -21,6 +21,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0 or >0 like strcmp, with ASCII letters folded to lower case.
 int CompareNoCase(std::string_view a, std::string_view b);
 
+// Natural order for version texts: runs of digits compare as numbers, other characters without
+// regard to letter case, so "9.5" < "16.0" < "16.0b" < "16.1".
+int CompareNatural(std::string_view a, std::string_view b);
+
 // --- Substrings (never throw: positions and counts are clamped) ----------------------------
 
 // Index of the first occurrence of `what` at or after `from`, or -1.

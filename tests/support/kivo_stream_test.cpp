@@ -397,14 +397,14 @@ TEST(ReadBlock, OffersTokensAndFollowsTheHookAnswers) {
       std::int32_t value = 0;
       EXPECT_TRUE(stream.ReadInt(value));
       EXPECT_EQ(value, 1);
-      return ParseArg::Handled;
+      return ParseArgResult::Handled;
     }
     if (token.Is(TokenType::Header, 323)) {
-      return ReadBlock(stream, token, [](KivoStream&, const Token&) { return ParseArg::NotHandled; })
-                 ? ParseArg::Handled
-                 : ParseArg::Abort;
+      return ReadBlock(stream, token, [](KivoStream&, const Token&) { return ParseArgResult::NotHandled; })
+                 ? ParseArgResult::Handled
+                 : ParseArgResult::Abort;
     }
-    return ParseArg::NotHandled;
+    return ParseArgResult::NotHandled;
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(seen, (std::vector<std::int32_t>{1819, kUnknownKeyword, kUnknownKeyword, 323, 344 | kEndHeaderBit}));
@@ -419,11 +419,11 @@ TEST(ReadBlock, AbortSkipAndTruncation) {
   Token header;
   KivoStream aborted(frame);
   ASSERT_TRUE(aborted.ReadToken(header));
-  EXPECT_FALSE(ReadBlock(aborted, header, [](KivoStream&, const Token&) { return ParseArg::Abort; }));
+  EXPECT_FALSE(ReadBlock(aborted, header, [](KivoStream&, const Token&) { return ParseArgResult::Abort; }));
 
   KivoStream skipped(frame);
   ASSERT_TRUE(skipped.ReadToken(header));
-  EXPECT_TRUE(ReadBlock(skipped, header, [](KivoStream&, const Token&) { return ParseArg::SkipBlock; }));
+  EXPECT_TRUE(ReadBlock(skipped, header, [](KivoStream&, const Token&) { return ParseArgResult::SkipBlock; }));
   Token next;
   std::string name;
   ASSERT_TRUE(skipped.ReadToken(next) && skipped.ReadString(name));
@@ -431,7 +431,7 @@ TEST(ReadBlock, AbortSkipAndTruncation) {
 
   KivoStream truncated("<Frame>\nName=a\n<Inner>\n");
   ASSERT_TRUE(truncated.ReadToken(header));
-  EXPECT_FALSE(ReadBlock(truncated, header, [](KivoStream&, const Token&) { return ParseArg::NotHandled; }));
+  EXPECT_FALSE(ReadBlock(truncated, header, [](KivoStream&, const Token&) { return ParseArgResult::NotHandled; }));
 }
 
 }  // namespace

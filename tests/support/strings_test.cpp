@@ -14,6 +14,24 @@ TEST(Strings, CaseFoldingIsAsciiOnly) {
   EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));  // bytes above ASCII are compared as they are
 }
 
+TEST(Strings, NaturalOrderForVersions) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"9.5", "16.0", -1},   {"16.0", "16.0", 0},    {"16.0b", "16.0", 1},  {"16.0", "16.1", -1},
+      {"16.0", "16.00", 0},  {"v2", "V10", -1},      {"", "1", -1},         {"16.0a", "16.0B", -1},
+      {"1.2.10", "1.2.9", 1}, {"007", "7", 0},       {"99999999999999999999", "100000000000000000000", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(CompareNatural(c.a, c.b), c.order);
+    EXPECT_EQ(CompareNatural(c.b, c.a), -c.order);
+  }
+}
+
 TEST(Strings, SubstringsClampInsteadOfThrowing) {
   EXPECT_EQ(Find("frame.tga", "."), 5);
   EXPECT_EQ(Find("frame.tga", "x"), -1);
