@@ -1,5 +1,9 @@
 #include "jobdef/job_wizard_logic.h"
 
+#include <cmath>
+
+#include "imageio/image_writers.h"
+
 #include "jobdef/net_object.h"
 #include "jobdef/project_scan.h"
 #include "support/files.h"
@@ -96,6 +100,93 @@ std::string JobTitle(const std::string& projectPath, const std::string& choreogr
   if (EqualsNoCase(Unquoted(projectPath), Unquoted(choreography)))
     return ShortFileName(choreography) + ":" + cameraName;
   return ShortFileName(projectPath) + ":" + ShortFileName(choreography) + ":" + cameraName;
+}
+
+NetObject* FindOptionsNode(NetCamera& camera, std::string_view name) {
+  const auto search = [&](NetObject& root) -> NetObject* {
+    std::vector<NetObject*> pending = {&root};
+    while (!pending.empty()) {
+      NetObject* at = pending.back();
+      pending.pop_back();
+      if (EqualsNoCase(at->GetName(), name)) return at;
+      const auto& children = at->Children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
+    }
+    return nullptr;
+  };
+  if (NetObject* found = search(camera)) return found;
+  if (camera.Parent() == nullptr) return nullptr;
+  bool later = false;
+  for (const auto& sibling : camera.Parent()->Children()) {
+    if (later) {
+      if (NetObject* found = search(*sibling)) return found;
+    }
+    later = later || sibling.get() == &camera;
+  }
+  return nullptr;
+}
+
+void ApplyOptionGroups(const NetObject& options, SettingsRecord& record) {
+  for (const auto& group : options.Children()) {
+    const SettingId groupSetting = record.Find(kRootSetting, group->aliasName);
+    if (groupSetting == kNoSetting) continue;
+    for (const auto& entry : group->Children()) {
+      const NetObject& value = entry->FirstChild() != nullptr ? *entry->FirstChild() : *entry;
+      const SettingId setting = record.Find(groupSetting, entry->GetName());
+      const SettingId settingOrGroup = setting != kNoSetting ? setting : groupSetting;
+      switch (value.GetType()) {
+        case net_type::kTime:
+          if (setting != kNoSetting) record.SetTime(setting, static_cast<const NetTime&>(value).value);
+          break;
+        case net_type::kFloat: {
+          const float number = static_cast<const NetFloat&>(value).value;
+          if (setting != kNoSetting && std::isfinite(number)) record.SetFloat(setting, number);
+          break;
+        }
+        case net_type::kInt:
+          if (setting != kNoSetting) record.SetInt(setting, static_cast<const NetInt&>(value).value);
+          break;
+        case net_type::kBool:
+          record.SetBool(settingOrGroup, static_cast<const NetBool&>(value).value);
+          break;
+        case net_type::kType:
+          record.SetEntryByName(settingOrGroup, static_cast<const NetType&>(value).value);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void ApplyCameraOptionGroups(NetCamera& camera) {
+  if (const NetObject* options = FindOptionsNode(camera, camera.renderSettings.Name())) {
+    ApplyOptionGroups(*options, camera.renderSettings);
+  }
+  if (const NetObject* options = FindOptionsNode(camera, camera.outputSettings.Name())) {
+    ApplyOptionGroups(*options, camera.outputSettings);
+  }
+}
+
+void ChooseCameraOutput(NetCamera& camera, const std::string& projectPath) {
+  NewOutputSettings& output = camera.outputSettings;
+  std::string name = output.Filename();
+  const ImageWriter* writer = FindWriterBySuffix(ImageWriters(), GetSuffixOnly(name));
+  if (writer == nullptr || writer->Has(kWriterNotForCameraOutput)) {
+    name = GetWithoutSuffix(name) + ".tga";
+    writer = FindWriterBySuffix(ImageWriters(), "tga");
+  }
+  if (writer != nullptr) output.SetFormat(writer->typeName);
+  if (GetPathOnly(name).empty()) name = GetAbsolutePath(name, projectPath);
+  output.SetFilename(name);
+}
+
+void ApplyCameraSettings(NetCamera& camera, const std::string& projectPath, NewRenderSettings& render,
+                         NewOutputSettings& output) {
+  ApplyCameraOptionGroups(camera);
+  ChooseCameraOutput(camera, projectPath);
+  render = camera.renderSettings;
+  output = camera.outputSettings;
 }
 
 bool CheckOutputName(std::string& name, Prompts* prompts) {

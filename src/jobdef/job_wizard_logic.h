@@ -4,13 +4,18 @@
 // show the results.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary {
 
+class NetCamera;
 class NetObject;
 class NetProject;
+class NewOutputSettings;
+class NewRenderSettings;
 class Prompts;
+class SettingsRecord;
 
 // The messages of the output page.
 inline constexpr const char* kCheckOutputNameMessage = "Check Your output filename !";
@@ -65,6 +70,26 @@ struct JobSource {
   std::string cameraPath;  // by which the camera is found
 };
 void TakeInputChoices(const WizardList& choreographies, const WizardList& cameras, JobSource& source);
+
+// --- Taking a project camera's settings ------------------------------------------------------------
+
+// The first node named `name` (any case) from `camera` on, depth first: the camera, its subtree,
+// then its later siblings and theirs.
+NetObject* FindOptionsNode(NetCamera& camera, std::string_view name);
+// Applies the option groups under `options` to `record`: each group names a setting by its alias
+// name, each entry of the group a setting below it by its name, and the entry (or its first child)
+// holds the value. TIME, FLOAT (finite only) and INTEGER set the entry's setting; BOOL and TYPE the
+// entry's setting, else the group's; a TYPE that names no entry changes nothing.
+void ApplyOptionGroups(const NetObject& options, SettingsRecord& record);
+// The camera's "RenderOptions" and "OutputOptions" groups into its records.
+void ApplyCameraOptionGroups(NetCamera& camera);
+// The camera's output format from its file name's suffix: a writer not meant for a camera's
+// output (flag 1) is replaced by Targa and the suffix by ".tga". A name without a folder is made
+// absolute against the project file's folder.
+void ChooseCameraOutput(NetCamera& camera, const std::string& projectPath);
+// All of the above, then the camera's settings into the job's.
+void ApplyCameraSettings(NetCamera& camera, const std::string& projectPath, NewRenderSettings& render,
+                         NewOutputSettings& output);
 
 // --- Output and options pages --------------------------------------------------------------------
 

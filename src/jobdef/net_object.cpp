@@ -28,7 +28,7 @@ NetObject* FindObjectNamed(const NetObject& container, std::int32_t type, std::s
 }
 
 // A model or camera placed in a choreography names the object it shows by name or by file.
-ArgResult ReadTargetReference(NetObject& node, ProjectScan& scan, std::int32_t id, std::int32_t type) {
+ParseArgResult ReadTargetReference(NetObject& node, ProjectScan& scan, std::int32_t id, std::int32_t type) {
   std::string reference;
   const bool read =
       id == scan_label::kTargetFile ? scan.Stream().ReadPath(reference) : scan.Stream().ReadString(reference);
@@ -37,10 +37,10 @@ ArgResult ReadTargetReference(NetObject& node, ProjectScan& scan, std::int32_t i
       read && project != nullptr ? FindObjectNamed(project->Objects(), type, reference) : nullptr;
   if (found == nullptr) {
     node.discarded = true;
-    return ArgResult::SkipBlock;
+    return ParseArgResult::SkipBlock;
   }
   node.SetTarget(found);
-  return ArgResult::Handled;
+  return ParseArgResult::Handled;
 }
 
 }  // namespace
@@ -244,71 +244,71 @@ void NetObject::SetTargetPath(ProjectScan&, const std::string& path) {
 
 // --- Reading -----------------------------------------------------------------------------------------
 
-ArgResult NetObject::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetObject::ParseArg(ProjectScan& scan, std::int32_t id) {
   KivoStream& in = scan.Stream();
   switch (id) {
     case scan_label::kName: {
-      if (!name.empty()) return ArgResult::Handled;
+      if (!name.empty()) return ParseArgResult::Handled;
       if (in.ReadString(name) && !name.empty() && in.Version() >= 9.0f) hasOwnName = true;
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     case scan_label::kAliasName:
-      if (!in.ReadString(aliasName)) return ArgResult::Handled;
+      if (!in.ReadString(aliasName)) return ParseArgResult::Handled;
       if (name.empty()) {
         name = aliasName;
         hasOwnName = true;
       }
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     case scan_label::kInstanceNumber: {
       std::int32_t number = 0;
       if (in.ReadInt(number)) SetInstanceNumber(number);
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     case scan_label::kHasOwnName: {
       bool own = false;
       if (in.ReadBool(own)) hasOwnName = own;
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     case scan_label::kReferencePath: {
       pathWasRelative = true;
       std::string stored;
-      if (!in.ReadString(stored)) return ArgResult::Handled;
+      if (!in.ReadString(stored)) return ParseArgResult::Handled;
       if (in.Version() < 10.1f) stored = scan.ConvertOldReferencePath(*this, stored);
       const std::string path = ToAbsolutePathDescription(stored, pathWasRelative);
       SetTargetPath(scan, path);
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     default:
-      return ArgResult::NotHandled;
+      return ParseArgResult::NotHandled;
   }
 }
 
-ArgResult NetProject::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetProject::ParseArg(ProjectScan& scan, std::int32_t id) {
   switch (id) {
     case scan_label::kFileVersion: {
       float version = 0;
       if (scan.Stream().ReadFloat(version)) scan.Stream().SetVersion(version);
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     case scan_label::kFramesPerSecond: {
       int fps = 0;
       if (scan.Stream().ReadInt(fps) && fps > 0) scan.Environment().frameRate = fps;
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     case scan_block::kChorFileRoot:
       scan.choreographyFile = true;
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     case EndOf(scan_block::kChorFileRoot):
       scan.choreographyFile = false;
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     case EndOf(net_type::kCamera):
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     default:
       break;
   }
   for (const std::int32_t root : scan_block::kProjectRoots) {
-    if (id == root) return ArgResult::Handled;
-    if (id == EndOf(root)) return ArgResult::EndOfBlock;
+    if (id == root) return ParseArgResult::Handled;
+    if (id == EndOf(root)) return ParseArgResult::EndOfBlock;
   }
   return NetObject::ParseArg(scan, id);
 }
@@ -318,45 +318,45 @@ NetProject::NetProject() {
   choreographies_ = static_cast<NetChorContainer*>(&AppendChild(std::make_unique<NetChorContainer>()));
 }
 
-ArgResult NetObjectCacheContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetObjectCacheContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kModelFile || id == scan_label::kCameraFile) {
     const bool model = id == scan_label::kModelFile;
     std::string path;
-    if (!scan.Stream().ReadPath(path) || path.empty()) return ArgResult::NotHandled;
+    if (!scan.Stream().ReadPath(path) || path.empty()) return ParseArgResult::NotHandled;
     if (FindObjectNamed(*this, model ? net_type::kModel : net_type::kCamera, path) != nullptr) {
-      return ArgResult::Handled;
+      return ParseArgResult::Handled;
     }
     const auto flag = model ? ProjectScan::FileFlag::Model : ProjectScan::FileFlag::Camera;
-    return scan.ReadObjectFile(path, flag) ? ArgResult::Handled : ArgResult::NotHandled;
+    return scan.ReadObjectFile(path, flag) ? ParseArgResult::Handled : ParseArgResult::NotHandled;
   }
-  if (id == EndOf(net_type::kObjectCacheContainer)) return ArgResult::EndOfBlock;
+  if (id == EndOf(net_type::kObjectCacheContainer)) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetChorContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetChorContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kChoreographyFile) {
     std::string path;
     if (scan.Stream().ReadPath(path) && !path.empty()) {
       scan.ReadObjectFile(path, ProjectScan::FileFlag::Choreography);
     }
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(scan_block::kChoreographies)) return ArgResult::EndOfBlock;
+  if (id == EndOf(scan_block::kChoreographies)) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetChor::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetChor::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == EndOf(net_type::kChor)) {
     if (scan.choreographyFile) {
       nameIsText = false;
       name = "\"" + GetUNCFileName(scan.FilePath()) + "\"";
     }
-    return ArgResult::EndOfBlock;
+    return ParseArgResult::EndOfBlock;
   }
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetModel::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetModel::ParseArg(ProjectScan& scan, std::int32_t id) {
   switch (id) {
     case scan_label::kTargetName:
     case scan_label::kTargetFile:
@@ -366,13 +366,13 @@ ArgResult NetModel::ParseArg(ProjectScan& scan, std::int32_t id) {
         nameIsText = false;
         name = scan.FilePath();
       }
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     case EndOf(net_type::kCamera):
       if (scan.cameraFile) {
         nameIsText = false;
         name = scan.FilePath();
       }
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     case EndOf(net_type::kSegment):
     case EndOf(10):
     case EndOf(11):
@@ -381,13 +381,13 @@ ArgResult NetModel::ParseArg(ProjectScan& scan, std::int32_t id) {
     case EndOf(56):
     case EndOf(57):
     case EndOf(259):
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     default:
       return NetObject::ParseArg(scan, id);
   }
 }
 
-ArgResult NetSegment::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetSegment::ParseArg(ProjectScan& scan, std::int32_t id) {
   switch (id) {
     case EndOf(net_type::kSegment):
     case EndOf(net_type::kCamera):
@@ -396,13 +396,13 @@ ArgResult NetSegment::ParseArg(ProjectScan& scan, std::int32_t id) {
     case EndOf(53):
     case EndOf(56):
     case EndOf(57):
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     default:
       return NetObject::ParseArg(scan, id);
   }
 }
 
-ArgResult NetCamera::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetCamera::ParseArg(ProjectScan& scan, std::int32_t id) {
   switch (id) {
     case scan_label::kTargetName:
       return ReadTargetReference(*this, scan, id, net_type::kCamera);
@@ -411,7 +411,7 @@ ArgResult NetCamera::ParseArg(ProjectScan& scan, std::int32_t id) {
         nameIsText = false;
         name = scan.FilePath();
       }
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
     case EndOf(net_type::kSegment):
     case EndOf(10):
     case EndOf(11):
@@ -420,83 +420,119 @@ ArgResult NetCamera::ParseArg(ProjectScan& scan, std::int32_t id) {
     case EndOf(56):
     case EndOf(57):
     case EndOf(221):
-      return ArgResult::EndOfBlock;
+      return ParseArgResult::EndOfBlock;
+    case scan_label::kStartTime:
+    case scan_label::kEndTime: {
+      Time time;
+      if (scan.Stream().ReadTime(time)) {
+        if (id == scan_label::kStartTime) {
+          outputSettings.SetStart(time);
+        } else {
+          outputSettings.SetEnd(time);
+        }
+      }
+      return ParseArgResult::Handled;
+    }
+    case scan_label::kStep: {
+      int step = 0;
+      if (scan.Stream().ReadInt(step)) outputSettings.SetStep(step);
+      return ParseArgResult::Handled;
+    }
     default:
-      return NetObject::ParseArg(scan, id);
+      break;
   }
+  // The camera's own settings, as labels of its block or blocks of the records.
+  for (SettingsRecord* record :
+       {static_cast<SettingsRecord*>(&renderSettings), static_cast<SettingsRecord*>(&outputSettings)}) {
+    const ParseArgResult result = record->ParseArg(scan.Stream(), scan.CurrentToken());
+    // The end of a record's block inside the camera's block is only that.
+    if (result == ParseArgResult::Handled || result == ParseArgResult::EndOfBlock)
+      return ParseArgResult::Handled;
+  }
+  return NetObject::ParseArg(scan, id);
 }
 
 void NetCamera::SetTargetPath(ProjectScan& scan, const std::string& path) {
   NetObject::SetTargetPath(scan, path);
-  if (Target() != nullptr && Target()->GetType() == net_type::kCamera) aliasName = Target()->aliasName;
+  if (Target() != nullptr && Target()->GetType() == net_type::kCamera) {
+    const NetCamera& found = static_cast<const NetCamera&>(*Target());
+    CopySettingsFrom(found);
+    aliasName = found.aliasName;
+  }
 }
 
-void NetCamera::CopySettingsFrom(const NetCamera&) {
-  // The settings records join the camera with the settings work.
+void NetCamera::CopySettingsFrom(const NetCamera& other) {
+  renderSettings = other.renderSettings;
+  outputSettings = other.outputSettings;
 }
 
-void NetCamera::ReadOutputFilename(ProjectScan&) {}
+void NetCamera::ReadOutputFilename(ProjectScan& scan) {
+  Token filename;
+  filename.type = TokenType::Label;
+  filename.id = scan_label::kFilename;
+  outputSettings.ParseArg(scan.Stream(), filename);
+}
 
-ArgResult NetUserContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == EndOf(net_type::kUserContainer)) return ArgResult::EndOfBlock;
-  if (Parent() == nullptr) return ArgResult::NotHandled;
-  const ArgResult result = Parent()->ParseArg(scan, id);
-  if (result == ArgResult::SkipBlock) scan.NoteSkipAnswer(*Parent());
+ParseArgResult NetUserContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
+  if (id == EndOf(net_type::kUserContainer)) return ParseArgResult::EndOfBlock;
+  if (Parent() == nullptr) return ParseArgResult::NotHandled;
+  const ParseArgResult result = Parent()->ParseArg(scan, id);
+  if (result == ParseArgResult::SkipBlock) scan.NoteSkipAnswer(*Parent());
   return result;
 }
 
-ArgResult NetPlainNode::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+ParseArgResult NetPlainNode::ParseArg(ProjectScan& scan, std::int32_t id) {
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetBoneContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == EndOf(scan_block::kBonesSecondForm)) return ArgResult::EndOfBlock;
+ParseArgResult NetBoneContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
+  if (id == EndOf(scan_block::kBonesSecondForm)) return ParseArgResult::EndOfBlock;
   return NetPlainNode::ParseArg(scan, id);
 }
 
-ArgResult NetBool::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetBool::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kValue) {
     scan.Stream().ReadBool(value);
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetFloat::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetFloat::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kValue) {
     scan.Stream().ReadFloat(value);
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetInt::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetInt::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kValue) {
     scan.Stream().ReadInt(value);
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetTime::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetTime::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kValue) {
     scan.Stream().ReadTime(value);
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 
-ArgResult NetType::ParseArg(ProjectScan& scan, std::int32_t id) {
+ParseArgResult NetType::ParseArg(ProjectScan& scan, std::int32_t id) {
   if (id == scan_label::kValue) {
     scan.Stream().ReadString(value);
-    return ArgResult::Handled;
+    return ParseArgResult::Handled;
   }
-  if (id == EndOf(GetType())) return ArgResult::EndOfBlock;
+  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
   return NetObject::ParseArg(scan, id);
 }
 

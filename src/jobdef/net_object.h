@@ -12,14 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "jobdef/output_settings.h"
+#include "jobdef/render_settings.h"
 #include "support/kivo_stream.h"
 
 namespace tessary {
 
 class ProjectScan;
-
-// What a node's ParseArg hook answers (the enum shares its name with the hook).
-using ArgResult = ParseArg;
 
 // Type ids of the scan nodes; each equals the id of the block its class is read from.
 namespace net_type {
@@ -64,7 +63,7 @@ class NetObject {
   virtual void SetTargetPath(ProjectScan& scan, const std::string& path);
   // Offers one label, header or end header (`id` carries kEndHeaderBit) read from the scan's
   // current stream; a label's value is next in the stream.
-  virtual ArgResult ParseArg(ProjectScan& scan, std::int32_t id);
+  virtual ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id);
 
   // --- Fields ----------------------------------------------------------------------------------
   std::string name;       // the object's name, or the path of the file it was read from
@@ -149,44 +148,50 @@ NetProject* ProjectOf(NetObject& node);
 class NetChor final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetChor, net_type::kChor, "CHOR", 5036)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetModel final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetModel, net_type::kModel, "MODEL", 4340)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetSegment final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetSegment, net_type::kSegment, "SEGMENT", 6069)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
+// A camera carries the render and output settings a job made of it starts with.
 class NetCamera final : public NetObject {
  public:
+  // Settings at their defaults; the output's "FPS" is the application's frame rate.
+  explicit NetCamera(int frameRate = 30) { outputSettings.SetFps(frameRate); }
   TESSARY_NET_CLASS(NetCamera, net_type::kCamera, "CAMERA", 4154)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   void SetTargetPath(ProjectScan& scan, const std::string& path) override;
 
   // Takes the render and output settings of `other`.
   void CopySettingsFrom(const NetCamera& other);
   // Reads the camera's output file name from the line at the stream's position.
   void ReadOutputFilename(ProjectScan& scan);
+
+  NewRenderSettings renderSettings;
+  NewOutputSettings outputSettings;
 };
 
 class NetObjectCacheContainer final : public NetObject {
  public:
   NetObjectCacheContainer() { name = "Objects"; }
   TESSARY_NET_CLASS(NetObjectCacheContainer, net_type::kObjectCacheContainer, "OBJECTS", 4370)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetChorContainer final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetChorContainer, net_type::kChorContainer, "CHORCONTAINER", 5640)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetProject final : public NetObject {
@@ -194,7 +199,7 @@ class NetProject final : public NetObject {
   // Makes the two containers as the first and second children.
   NetProject();
   TESSARY_NET_CLASS(NetProject, net_type::kProject, "PROJECT", 5619)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 
   NetObjectCacheContainer& Objects() const { return *objects_; }
   NetChorContainer& Choreographies() const { return *choreographies_; }
@@ -209,7 +214,7 @@ class NetProject final : public NetObject {
 // A block whose only rule is that its own end closes it.
 class NetPlainNode : public NetObject {
  public:
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetChorAction final : public NetPlainNode {
@@ -221,7 +226,7 @@ class NetBoneContainer final : public NetPlainNode {
  public:
   TESSARY_NET_CLASS(NetBoneContainer, net_type::kBoneContainer, "BONES", 4981)
   // Also closed by the end of the bone container's second form.
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 class NetActionContainer final : public NetPlainNode {
@@ -244,35 +249,35 @@ class NetEmptyDriver final : public NetPlainNode {
 class NetUserContainer final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetUserContainer, net_type::kUserContainer, "USERCONTAINER", 5655)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
 };
 
 // The value nodes: one value each, under label Value.
 class NetBool final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetBool, net_type::kBool, "BOOL", 5872)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   bool value = false;
 };
 
 class NetFloat final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetFloat, net_type::kFloat, "FLOAT", 5040)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   float value = 0.0f;
 };
 
 class NetInt final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetInt, net_type::kInt, "INTEGER", 5112)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   std::int32_t value = 0;
 };
 
 class NetTime final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetTime, net_type::kTime, "TIME", 4925)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   Time value;
 };
 
@@ -280,7 +285,7 @@ class NetTime final : public NetObject {
 class NetType final : public NetObject {
  public:
   TESSARY_NET_CLASS(NetType, net_type::kType, "TYPE", 5007)
-  ArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
+  ParseArgResult ParseArg(ProjectScan& scan, std::int32_t id) override;
   std::string value;
 };
 

@@ -125,17 +125,18 @@ bool ProjectScan::ParseBlock(NetObject& node, const Token* header) {
   for (Token token; in.ReadToken(token);) {
     if (token.type == TokenType::Line) continue;
     skipAnswerer_ = nullptr;
+    currentToken_ = &token;
     switch (node.ParseArg(*this, token.ArgId())) {
-      case ArgResult::Handled:
+      case ParseArgResult::Handled:
         continue;
-      case ArgResult::EndOfBlock:
+      case ParseArgResult::EndOfBlock:
         return true;
-      case ArgResult::Abort:
+      case ParseArgResult::Abort:
         return false;
-      case ArgResult::SkipBlock:
+      case ParseArgResult::SkipBlock:
         finishSkip(skipAnswerer_ != nullptr ? *skipAnswerer_ : node);
         return true;
-      case ArgResult::NotHandled:
+      case ParseArgResult::NotHandled:
         break;
     }
     if (token.type == TokenType::EndHeader) {
@@ -185,9 +186,10 @@ std::unique_ptr<NetObject> ProjectScan::MakeNode(std::int32_t type) {
 }
 
 std::unique_ptr<NetCamera> ProjectScan::MakeCamera() {
-  if (nodesMade_ >= kMaxNodes) return nullptr;
+  if (nodesMade_ >= kMaxNodes || camerasMade_ >= kMaxCameras) return nullptr;
   ++nodesMade_;
-  return std::make_unique<NetCamera>();
+  ++camerasMade_;
+  return std::make_unique<NetCamera>(environment_.frameRate);
 }
 
 NetObject* ProjectScan::CreateChild(NetObject& node, std::int32_t id) {

@@ -38,6 +38,7 @@ class ProjectScan {
   // Bounds of one scan.
   static constexpr int kMaxNestingDepth = 256;                   // blocks and files, together
   static constexpr std::size_t kMaxNodes = 500'000;              // nodes made by one scan
+  static constexpr std::size_t kMaxCameras = 20'000;             // of which cameras: they carry settings
   static constexpr std::uintmax_t kMaxFileBytes = 256ull << 20;  // one file
   static constexpr std::uintmax_t kMaxScanBytes = 1ull << 30;    // all files of one scan
   static constexpr int kMaxFileReads = 4096;                     // file reads of one scan
@@ -53,6 +54,8 @@ class ProjectScan {
 
   // --- The reading state that ParseArg hooks use ------------------------------------------------
   KivoStream& Stream() { return *stream_; }
+  // The label, header or end header being offered to a ParseArg hook.
+  const Token& CurrentToken() const { return *currentToken_; }
   // The absolute path of the file being read.
   const std::string& FilePath() const { return filePath_; }
   NetProject& Project() { return *project_; }
@@ -92,7 +95,9 @@ class ProjectScan {
   std::string filePath_;
   std::vector<std::string> openFiles_;  // the files being read, outermost first
   int depth_ = 0;
+  const Token* currentToken_ = nullptr;
   std::size_t nodesMade_ = 0;
+  std::size_t camerasMade_ = 0;
   std::uintmax_t bytesRead_ = 0;
   int fileReads_ = 0;
   NetObject* skipAnswerer_ = nullptr;  // set while a SkipBlock answer unwinds to its node

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "jobdef/project_scan.h"
 #include "test_support.h"
 
@@ -147,6 +149,112 @@ TEST(WizardBrowse, JobNameAndChoreographyFromTheChosenFile) {
   std::string none;
   ChoreographyAfterBrowse(none, "/films/Studio.prj");
   EXPECT_EQ(none, "");
+}
+
+struct CamerasProject {
+  ScanEnvironment environment;
+  std::string path = Fixture("wizard/cameras.prj");
+  std::unique_ptr<NetProject> tree = LoadProjectTree(path, environment);
+  std::vector<NetCamera*> cameras =
+      tree ? CameraList(*ChoreographyList(*tree)[0]) : std::vector<NetCamera*>{};
+};
+
+TEST(CameraSettings, ReadWithTheCameraAndCopiedToItsShortcuts) {
+  CamerasProject project;
+  ASSERT_EQ(project.cameras.size(), 3u);
+  const NetCamera& main = *project.cameras[0];
+  EXPECT_EQ(main.GetDisplayName(), "Shortcut to Main");
+  EXPECT_EQ(main.aliasName, "Main camera");
+  // Values of the camera's block, copied from the camera it stands for.
+  EXPECT_EQ(main.renderSettings.Quality(), NewRenderSettings::kQualityShaded);
+  EXPECT_EQ(main.renderSettings.NumberOfPasses(), 25);
+  EXPECT_EQ(main.outputSettings.Width(), 800);
+  EXPECT_EQ(main.outputSettings.Start(), Time{135000});
+  EXPECT_EQ(main.outputSettings.End(), Time{675000});
+  EXPECT_EQ(main.outputSettings.Step(), 2);
+  // The project's frame rate, read before the cameras were made.
+  EXPECT_EQ(main.outputSettings.Fps(), 25);
+  EXPECT_EQ(project.environment.frameRate, 25);
+  // The output file name block, also through a user container.
+  EXPECT_EQ(main.outputSettings.Filename(), Fixture("wizard/shots/main.avi"));
+  EXPECT_EQ(project.cameras[1]->outputSettings.Filename(), Fixture("wizard/side.png"));
+}
+
+TEST(CameraSettings, ApplyingACameraToTheJob) {
+  CamerasProject project;
+  ASSERT_EQ(project.cameras.size(), 3u);
+  NewRenderSettings render;
+  NewOutputSettings output;
+  ApplyCameraSettings(*project.cameras[0], project.path, render, output);
+
+  // The camera's own values, then its "RenderOptions" groups.
+  EXPECT_EQ(render.Quality(), NewRenderSettings::kQualityShaded);
+  EXPECT_TRUE(render.MultiPass());
+  EXPECT_EQ(render.NumberOfPasses(), 64);  // the TYPE that names no entry changed nothing
+  EXPECT_FALSE(render.Bool(NewRenderSettings::kMultiPassSoften));
+  EXPECT_TRUE(render.Bool(NewRenderSettings::kMotionBlur));  // a BOOL naming no child sets the group
+  EXPECT_FLOAT_EQ(render.Float(NewRenderSettings::kMotionBlurPercent), 0.5f);  // the entry's first child
+  EXPECT_EQ(render.Int(NewRenderSettings::kReflectionLevels), 4);
+  EXPECT_EQ(render.Entry(NewRenderSettings::kBloom), NewRenderSettings::kBloomNight);
+  EXPECT_FLOAT_EQ(render.Float(NewRenderSettings::kBloomStrength), 0.75f);  // with the record's rule
+  EXPECT_EQ(render.Entry(NewRenderSettings::kTint), NewRenderSettings::kTintOff);
+
+  // The "OutputOptions" groups of a later sibling; the movie format replaced by Targa.
+  EXPECT_EQ(output.Width(), 1024);
+  EXPECT_EQ(output.Height(), 600);
+  EXPECT_EQ(output.End(), Time{1350000});
+  EXPECT_EQ(output.Writer()->typeName, "Targa");
+  EXPECT_EQ(output.Filename(), Fixture("wizard/shots/main.tga"));
+  EXPECT_EQ(output.Fps(), 25);
+
+  // A still format stays; the later sibling's groups apply to this camera too.
+  ApplyCameraSettings(*project.cameras[1], project.path, render, output);
+  EXPECT_EQ(output.Writer()->typeName, "PNG");
+  EXPECT_EQ(output.Filename(), Fixture("wizard/side.png"));
+  EXPECT_EQ(output.Width(), 1024);
+  EXPECT_EQ(render.Quality(), NewRenderSettings().Quality());
+
+  // No groups after the last camera; its default name gets the project's folder.
+  ApplyCameraSettings(*project.cameras[2], project.path, render, output);
+  EXPECT_EQ(output.Width(), NewOutputSettings().Width());
+  EXPECT_EQ(output.Writer()->typeName, "Targa");
+  EXPECT_EQ(GetPathOnly(output.Filename()), GetPathOnly(project.path));
+  EXPECT_EQ(GetSuffixOnly(output.Filename()), "tga");
+}
+
+TEST(CameraSettings, OptionGroupValuesByKind) {
+  // Groups made by hand, for values no file can hold.
+  NetEmptyDriver options;
+  NetObject& group = options.AppendChild(std::make_unique<NetEmptyDriver>());
+  group.aliasName = "Depth of Field";
+  const auto entry = [&](std::unique_ptr<NetObject> value, const char* name) -> NetObject& {
+    value->name = name;
+    return group.AppendChild(std::move(value));
+  };
+  auto nan = std::make_unique<NetFloat>();
+  nan->value = std::numeric_limits<float>::quiet_NaN();
+  entry(std::move(nan), "Focus Distance");
+  auto infinite = std::make_unique<NetFloat>();
+  infinite->value = std::numeric_limits<float>::infinity();
+  entry(std::move(infinite), "Near Focus");
+  auto far = std::make_unique<NetFloat>();
+  far->value = 250.0f;
+  entry(std::move(far), "far focus");  // any letter case
+  auto notFound = std::make_unique<NetInt>();
+  notFound->value = 3;
+  entry(std::move(notFound), "Nothing");  // an INTEGER needs a setting of its own
+  auto on = std::make_unique<NetBool>();
+  on->value = true;
+  entry(std::move(on), "Depth of Field");
+
+  NewRenderSettings record;
+  const NewRenderSettings defaults;
+  ApplyOptionGroups(options, record);
+  EXPECT_EQ(record.Float(NewRenderSettings::kFocusDistance),
+            defaults.Float(NewRenderSettings::kFocusDistance));
+  EXPECT_EQ(record.Float(NewRenderSettings::kNearFocus), defaults.Float(NewRenderSettings::kNearFocus));
+  EXPECT_FLOAT_EQ(record.Float(NewRenderSettings::kFarFocus), 250.0f);
+  EXPECT_TRUE(record.Bool(NewRenderSettings::kDepthOfField));
 }
 
 }  // namespace

@@ -440,6 +440,20 @@ TEST(ProjectScanHostile, NodeCountIsBounded) {
   EXPECT_GE(CountNodes(*scan.project), ProjectScan::kMaxNodes - 3);
 }
 
+TEST(ProjectScanHostile, CameraCountIsBounded) {
+  // Cameras carry settings records: their number is bounded apart from the other nodes.
+  ScratchFolder folder("cameras");
+  std::string text =
+      "<Project>\n<Objects>\n<Camera>\nName=C\n</Camera>\n</Objects>\n<Choreographies>\n<Chor>\n";
+  for (std::size_t i = 0; i < ProjectScan::kMaxCameras + 100; ++i)
+    text += "<Camera>\nTargetName=C\n</Camera>\n";
+  Scanned scan(folder.Write("cameras.prj", text + "<Bool>\n</Bool>\n"));
+  ASSERT_NE(scan.project, nullptr);
+  const NetObject& chor = *ChoreographyList(*scan.project)[0];
+  EXPECT_EQ(CameraList(chor).size(), ProjectScan::kMaxCameras - 1);
+  EXPECT_EQ(chor.Children().back()->GetType(), net_type::kBool);  // other nodes are still made
+}
+
 TEST(ProjectScanHostile, ReferenceToAnAncestorDoesNotLoop) {
   ScratchFolder folder("ancestor");
   const std::string path = folder.Write(
