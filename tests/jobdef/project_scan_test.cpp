@@ -200,6 +200,34 @@ TEST(ProjectScan, ConvertsOldPathsToTheCurrentForm) {
   EXPECT_EQ(scan.ConvertOldReferencePath(placed, "..|..|..|..|X"), "..|..|..|..|X");
 }
 
+TEST(ProjectScan, OwnNamesAliasNamesAndInstanceNumbers) {
+  ScratchFolder folder("own-names");
+  const auto scan = [&](const std::string& version) {
+    const std::string path = folder.Write(
+        "names" + version + ".prj",
+        "[Project]\nFileVersion=" + version +
+            "\n[Objects]\n[Model]\nName=Robot\n[Segment]\n[/Segment]\n[/Model]\n[/"
+            "Objects]\n[Choreographies]\n[Chor]\nName=C\n"
+            "[Model]\nName=Hero\nTargetName=Robot\n[/Model]\n"                     // named
+            "[Model]\nAliasName=Sidekick\nTargetName=Robot\n[/Model]\n"            // by its alias
+            "[Model]\nName=Extra\nHasOwnName=FALSE\nTargetName=Robot\n[/Model]\n"  // told it is not
+            "[Model]\nInstanceNumber=7\nTargetName=Robot\nName=\n[/Model]\n"       // numbered
+            "[/Chor]\n[/Choreographies]\n[/Project]\n");
+    auto scanned = std::make_unique<Scanned>(path);
+    std::vector<std::string> names;
+    for (const auto& child : ChoreographyList(*scanned->project)[0]->Children()) {
+      names.push_back(child->GetName() + "/" + child->GetDisplayName());
+    }
+    return names;
+  };
+  EXPECT_EQ(scan("9"), (std::vector<std::string>{"Hero/Hero", "Sidekick/Sidekick", "Robot1/Shortcut to Robot",
+                                                 "Robot7/Shortcut to Robot (7)"}));
+  // Before version 9 a name read from the file was not the object's own.
+  EXPECT_EQ(scan("8.5"),
+            (std::vector<std::string>{"Robot1/Shortcut to Robot", "Sidekick/Sidekick",
+                                      "Robot1/Shortcut to Robot", "Robot7/Shortcut to Robot (7)"}));
+}
+
 TEST(FindByPath, ResolvesRelativeAndProjectPaths) {
   NetProject project;
   project.name = "Film";
