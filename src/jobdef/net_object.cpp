@@ -491,49 +491,41 @@ ParseArgResult NetBoneContainer::ParseArg(ProjectScan& scan, std::int32_t id) {
   return NetPlainNode::ParseArg(scan, id);
 }
 
+namespace {
+
+bool ReadValue(KivoStream& in, bool& value) { return in.ReadBool(value); }
+bool ReadValue(KivoStream& in, float& value) { return in.ReadFloat(value); }
+bool ReadValue(KivoStream& in, std::int32_t& value) { return in.ReadInt(value); }
+bool ReadValue(KivoStream& in, Time& value) { return in.ReadTime(value); }
+bool ReadValue(KivoStream& in, std::string& value) { return in.ReadString(value); }
+
+// A value node: its one value under label Value, then its own end; anything else as any node.
+template <typename Node, typename T>
+ParseArgResult ParseValueNode(Node& node, ProjectScan& scan, std::int32_t id, T& value) {
+  if (id == scan_label::kValue) {
+    ReadValue(scan.Stream(), value);
+    return ParseArgResult::Handled;
+  }
+  if (id == EndOf(node.GetType())) return ParseArgResult::EndOfBlock;
+  return node.NetObject::ParseArg(scan, id);
+}
+
+}  // namespace
+
 ParseArgResult NetBool::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == scan_label::kValue) {
-    scan.Stream().ReadBool(value);
-    return ParseArgResult::Handled;
-  }
-  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
-  return NetObject::ParseArg(scan, id);
+  return ParseValueNode(*this, scan, id, value);
 }
-
 ParseArgResult NetFloat::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == scan_label::kValue) {
-    scan.Stream().ReadFloat(value);
-    return ParseArgResult::Handled;
-  }
-  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
-  return NetObject::ParseArg(scan, id);
+  return ParseValueNode(*this, scan, id, value);
 }
-
 ParseArgResult NetInt::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == scan_label::kValue) {
-    scan.Stream().ReadInt(value);
-    return ParseArgResult::Handled;
-  }
-  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
-  return NetObject::ParseArg(scan, id);
+  return ParseValueNode(*this, scan, id, value);
 }
-
 ParseArgResult NetTime::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == scan_label::kValue) {
-    scan.Stream().ReadTime(value);
-    return ParseArgResult::Handled;
-  }
-  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
-  return NetObject::ParseArg(scan, id);
+  return ParseValueNode(*this, scan, id, value);
 }
-
 ParseArgResult NetType::ParseArg(ProjectScan& scan, std::int32_t id) {
-  if (id == scan_label::kValue) {
-    scan.Stream().ReadString(value);
-    return ParseArgResult::Handled;
-  }
-  if (id == EndOf(GetType())) return ParseArgResult::EndOfBlock;
-  return NetObject::ParseArg(scan, id);
+  return ParseValueNode(*this, scan, id, value);
 }
 
 // --- Object types ------------------------------------------------------------------------------------
