@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "farm/frame_container.h"
 #include "farm/frame_range_text.h"
 #include "farm/job_records.h"
+#include "jobdef/net_object.h"
 #include "jobdef/output_settings.h"
 #include "jobdef/render_settings.h"
 #include "support/prompts.h"
@@ -71,6 +73,10 @@ class Job {
   // The job's position in its pool, set by the export.
   std::int32_t ExportIndex() const { return exportIndex_; }
   void SetExportIndex(std::int32_t index) { exportIndex_ = index; }
+  // The scan of the project or choreography file the job wizard read last; none until it reads
+  // one. Neither saved nor copied.
+  NetProject* ProjectTree() const { return projectTree_.get(); }
+  void SetProjectTree(std::unique_ptr<NetProject> tree) { projectTree_ = std::move(tree); }
 
   NewRenderSettings& RenderSettings() { return renderSettings_; }
   const NewRenderSettings& RenderSettings() const { return renderSettings_; }
@@ -260,6 +266,7 @@ class Job {
   std::vector<BanRecord> bans_;
   std::vector<CrashNode> crashCounts_;
   std::int32_t exportIndex_ = 0;
+  std::unique_ptr<NetProject> projectTree_;
   bool disabled_ = false;
   bool choreographyIsFile_ = false;
   std::uint64_t projectRevision_ = 1;

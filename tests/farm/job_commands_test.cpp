@@ -214,6 +214,7 @@ TEST_F(JobCommandsTest, CopiesTakeTheDefinitionButNoFramesOrRecords) {
   job->AddJobError(slave, "failed");
   job->BanSlave(slave, "banned");
   job->CountCrash("node1");
+  job->SetProjectTree(std::make_unique<NetProject>());
 
   const Job copy(*job);
   EXPECT_EQ(copy.Pool(), nullptr);
@@ -233,6 +234,7 @@ TEST_F(JobCommandsTest, CopiesTakeTheDefinitionButNoFramesOrRecords) {
     EXPECT_EQ(made->FrameCount(), 0u);
     EXPECT_TRUE(made->Errors().empty());
     EXPECT_TRUE(made->Bans().empty());
+    EXPECT_EQ(made->ProjectTree(), nullptr);
     EXPECT_TRUE(made->CrashCounts().empty());
     EXPECT_EQ(made->ExportIndex(), 0);
   }
