@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/server.h"
 #include "app/signal_watcher.h"
 #include "support/clock.h"
+#include "support/files.h"
 #include "support/server_log.h"
 #include "support/string_table.h"
 #include "ui/main_window.h"
@@ -75,6 +77,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSARY_VERSION));
   const Options options = ParseOptions(*app);
+
+  // A language file beside the program ("tessary.lng": "id=text" lines) replaces texts of the
+  // string table.
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  const QString languageFile = program.dir().filePath(program.completeBaseName() + QStringLiteral(".lng"));
+  std::string languageText;
+  if (tessary::ReadFileContents(languageFile.toStdString(), languageText, 4 << 20)) {
+    tessary::Strings().ApplyLanguage(languageText);
+  }
 
   const QString dataFolder = tessary::ChooseDataFolder(options.dataFolder);
   if (dataFolder.isEmpty()) {
