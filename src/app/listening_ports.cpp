@@ -11,7 +11,8 @@ bool ListeningPorts::Open(int firstPort) {
   CloseAll();
   for (int i = 0; i < kPortCount; ++i) {
     auto server = std::make_unique<QTcpServer>();
-    server->setMaxPendingConnections(64);
+    server->setMaxPendingConnections(1024);
+    server->setListenBacklogSize(1024);  // many messengers may connect at the same moment
     if (!server->listen(QHostAddress::Any, static_cast<quint16>(firstPort + i))) {
       // Qt reports a failed socket creation and a failed listen alike; a port in use or
       // forbidden is the listen step failing.

@@ -42,6 +42,14 @@ void Server::Stop() {
   ports_.CloseAll();
 }
 
+bool Server::SetPort(int port) {
+  if (port == options_.portNumber) return true;
+  options_.portNumber = port;
+  registry_.SetRegistryValue("Connect", "Port Number", port);
+  slaves_.EndAllSessions();
+  return ports_.Open(port);
+}
+
 void Server::Accept(std::unique_ptr<QtConnection> connection) {
   QtConnection* raw = connection.get();
   CSlaveSocket& session = slaves_.Accept(std::move(connection));

@@ -33,6 +33,10 @@ class Server : public QObject {
   // Saves Slaves.dat, asks the messengers to shut down when the option says so, ends every session
   // and closes the ports.
   void Stop();
+  // Listens on `port` to `port` + 7 from now on, ending every session first; the option takes the
+  // new port. Nothing happens for the port in use. False when the ports cannot be opened (the
+  // administrator has been told; the options sheet then asks again).
+  bool SetPort(int port);
 
   SlaveList& Slaves() { return slaves_; }
   const Options& GetOptions() const { return options_; }

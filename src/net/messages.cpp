@@ -63,7 +63,9 @@ bool RenderInfoMsg::Deserialize(KivoStream& in) {
          in.ReadInt(flags);
 }
 
-void ErrorMsg::WritePayload(KivoStream& out) const { out.Int(code).Nl().String(where).Nlb().String(text).Nlb(); }
+void ErrorMsg::WritePayload(KivoStream& out) const {
+  out.Int(code).Nl().String(where).Nlb().String(text).Nlb();
+}
 
 bool ErrorMsg::Deserialize(KivoStream& in) {
   return in.ReadInt(code) && in.ReadString(where) && in.ReadString(text);
@@ -86,14 +88,27 @@ void OpenSlaveMsg::WritePayload(KivoStream& out) const {
 
 bool OpenSlaveMsg::Deserialize(KivoStream& in) {
   if (!in.ReadInt(flags)) return false;
-  return (!(flags & kSlavePath) || ReadPath(in, slavePath)) && (!(flags & kFolderPath) || ReadPath(in, folderPath)) &&
+  return (!(flags & kSlavePath) || ReadPath(in, slavePath)) &&
+         (!(flags & kFolderPath) || ReadPath(in, folderPath)) &&
          (!(flags & kSchemePath) || ReadPath(in, schemePath));
 }
 
 void PercentCompleteMsg::WritePayload(KivoStream& out) const { out.Float(fraction).Nl(); }
 
 bool PercentCompleteMsg::Deserialize(KivoStream& in) {
-  if (!in.ReadFloat(fraction)) return false;
+  if (!in.ReadFloat(fraction)) {
+    // A messenger that divides by zero reports "nan" or "inf": no progress, not a broken message.
+    std::string word;
+    if (!in.ReadString(word)) return false;
+    word = TrimRight(word);
+    const std::string_view text = word.size() > 1 && (word[0] == '-' || word[0] == '+')
+                                      ? std::string_view(word).substr(1)
+                                      : std::string_view(word);
+    if (!EqualsNoCase(text, "nan") && !EqualsNoCase(text, "inf") && !EqualsNoCase(text, "infinity"))
+      return false;
+    fraction = 0.0f;
+    return true;
+  }
   if (!(fraction >= 0.0f)) fraction = 0.0f;
   if (fraction > 1.0f) fraction = 1.0f;
   return true;
@@ -102,7 +117,8 @@ bool PercentCompleteMsg::Deserialize(KivoStream& in) {
 void SlaveStatsMsg::WritePayload(KivoStream& out) const {
   out.Int(exeValid).Nl();
   out.UInt(ramMB).Nl();
-  for (const std::string* text : {&name, &platform, &os, &version, &slaveExe, &userData}) out.String(*text).Nlb();
+  for (const std::string* text : {&name, &platform, &os, &version, &slaveExe, &userData})
+    out.String(*text).Nlb();
   out.Int(platformIndex).Int(revision).Int(slowPoll).Nl();
 }
 
@@ -122,16 +138,25 @@ bool NodeMsg::Deserialize(KivoStream& in) { return in.ReadString(text); }
 
 std::unique_ptr<StreamMsg> MakeReceivedMessage(std::int32_t id) {
   switch (id) {
-    case CN_CONNECTMSG: return std::make_unique<ConnectMsg>();
-    case CN_ERRORMSG: return std::make_unique<ErrorMsg>();
-    case CN_PERCENTCOMPLETEMSG: return std::make_unique<PercentCompleteMsg>();
-    case CN_FRAMECOMPLETEMSG: return std::make_unique<StreamMsg>(CN_FRAMECOMPLETEMSG);
-    case CN_SUCCESSFULMSG: return std::make_unique<SuccessfulMsg>();
+    case CN_CONNECTMSG:
+      return std::make_unique<ConnectMsg>();
+    case CN_ERRORMSG:
+      return std::make_unique<ErrorMsg>();
+    case CN_PERCENTCOMPLETEMSG:
+      return std::make_unique<PercentCompleteMsg>();
+    case CN_FRAMECOMPLETEMSG:
+      return std::make_unique<StreamMsg>(CN_FRAMECOMPLETEMSG);
+    case CN_SUCCESSFULMSG:
+      return std::make_unique<SuccessfulMsg>();
     case CN_SLAVESTATSMSG:
-    case CN_SLAVESTATSUPDATEMSG: return std::make_unique<SlaveStatsMsg>(id);
-    case CN_CHANGESLAVEEXEMSG: return std::make_unique<ChangeSlaveExeMsg>();
-    case CN_READYFORFRAMEMSG: return std::make_unique<StreamMsg>(CN_READYFORFRAMEMSG);
-    default: return nullptr;
+    case CN_SLAVESTATSUPDATEMSG:
+      return std::make_unique<SlaveStatsMsg>(id);
+    case CN_CHANGESLAVEEXEMSG:
+      return std::make_unique<ChangeSlaveExeMsg>();
+    case CN_READYFORFRAMEMSG:
+      return std::make_unique<StreamMsg>(CN_READYFORFRAMEMSG);
+    default:
+      return nullptr;
   }
 }
 

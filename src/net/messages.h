@@ -192,7 +192,7 @@ class OpenSlaveMsg : public StreamMsg {
 class PercentCompleteMsg : public StreamMsg {
  public:
   explicit PercentCompleteMsg(float f = 0) : StreamMsg(CN_PERCENTCOMPLETEMSG), fraction(f) {}
-  // A fraction above 1 reads as 1; one that is not a number or below 0 reads as 0.
+  // A fraction above 1 reads as 1; one below 0, not a number ("nan") or infinite reads as 0.
   bool Deserialize(KivoStream& in) override;
   std::string GetMsgName() const override { return "PercentCompleteMsg"; }
 

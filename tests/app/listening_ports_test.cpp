@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/headless_prompts.h"
+#include "free_ports.h"
 
 namespace tessary {
 namespace {
@@ -28,33 +29,17 @@ struct Recorder : ConnectionHandler {
   int lossCode = -1;
 };
 
-// Eight free ports in a row on loopback: asks the system for one and hopes for seven after it,
-// trying again elsewhere when they are taken.
-int FindFreePorts(Prompts& prompts) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0)) continue;
-    const int first = probe.serverPort();
-    probe.close();
-    if (first > 65520) continue;
-    ListeningPorts ports(prompts, [](std::unique_ptr<QtConnection>) {});
-    if (ports.Open(first)) return first;
-  }
-  return 0;
-}
-
 TEST(ListeningPorts, AcceptsOnEightPortsAndPassesBytesBothWays) {
   std::ostringstream log;
   HeadlessPrompts prompts(log);
-  const int first = FindFreePorts(prompts);
-  ASSERT_NE(first, 0);
   std::vector<std::unique_ptr<QtConnection>> accepted;
   Recorder recorder;
   ListeningPorts ports(prompts, [&](std::unique_ptr<QtConnection> connection) {
     connection->SetHandler(&recorder);
     accepted.push_back(std::move(connection));
   });
-  ASSERT_TRUE(ports.Open(first));
+  const int first = OpenOnFreePorts([&](int base) { return ports.Open(base); });
+  ASSERT_NE(first, 0);
   EXPECT_EQ(ports.Ports().size(), 8u);
   EXPECT_EQ(ports.Ports().back(), first + 7);
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/headless_prompts.h"
+#include "free_ports.h"
 #include "net/message_framing.h"
 
 namespace tessary {
@@ -62,14 +63,7 @@ class TestPeer {
 class ServerTest : public ::testing::Test {
  protected:
   ServerTest() : prompts(log), server(registry, prompts, folder.path()) {
-    // Eight free ports in a row: ask the system for one and try from there.
-    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-      QTcpServer probe;
-      if (!probe.listen(QHostAddress::Any, 0) || probe.serverPort() > 65520) continue;
-      const int first = probe.serverPort();
-      probe.close();
-      started = server.Start(first);
-    }
+    started = OpenOnFreePorts([&](int first) { return server.Start(first); }) != 0;
   }
 
   QTemporaryDir folder;
@@ -128,17 +122,35 @@ TEST_F(ServerTest, BadPeersAreCutOffAndOthersGoOn) {
   EXPECT_EQ(server.Slaves().Records().size(), 1u);
 }
 
-TEST_F(ServerTest, HundredsOfConnectionsOpenedAndDroppedAtOnce) {
+TEST_F(ServerTest, ThousandsOfConnectionsOpenedAndDroppedAtOnce) {
+  constexpr int kPeers = 2000;
   ASSERT_TRUE(started);
   std::vector<std::unique_ptr<TestPeer>> peers;
-  for (int i = 0; i < 300; ++i) peers.push_back(std::make_unique<TestPeer>(server.Ports()[i % 8]));
-  ASSERT_TRUE(RunUntil([&] { return server.Slaves().SessionCount() == peers.size(); }, 10000));
+  for (int i = 0; i < kPeers; ++i) peers.push_back(std::make_unique<TestPeer>(server.Ports()[i % 8]));
+  ASSERT_TRUE(RunUntil([&] { return server.Slaves().SessionCount() == peers.size(); }, 10000))
+      << server.Slaves().SessionCount() << " sessions";
   peers.clear();
   ASSERT_TRUE(RunUntil([&] { return server.Slaves().SessionCount() == 0; }, 10000));
   TestPeer late(server.Ports()[7]);
   ASSERT_TRUE(late.WaitConnected());
   late.Register("late");
   ASSERT_TRUE(RunUntil([&] { return !late.Received().empty(); }));
+}
+
+TEST_F(ServerTest, ChangingThePortEndsTheSessionsAndListensAnew) {
+  ASSERT_TRUE(started);
+  TestPeer peer(server.Ports()[0]);
+  ASSERT_TRUE(peer.WaitConnected());
+  peer.Register("node-1");
+  ASSERT_TRUE(RunUntil([&] { return server.Slaves().Find("node-1") != nullptr; }));
+  const int oldPort = server.Ports()[0];
+  ASSERT_TRUE(server.SetPort(oldPort));  // the same port: nothing happens
+  EXPECT_TRUE(server.Slaves().Find("node-1")->IsOnLine());
+  ASSERT_NE(OpenOnFreePorts([&](int first) { return server.SetPort(first); }), 0);
+  EXPECT_FALSE(server.Slaves().Find("node-1")->IsOnLine());
+  EXPECT_EQ(registry.GetRegistryValue("Connect", "Port Number", 0), server.Ports()[0]);
+  TestPeer next(server.Ports()[5]);
+  EXPECT_TRUE(next.WaitConnected());
 }
 
 TEST_F(ServerTest, StopSavesTheSlaveList) {

@@ -122,7 +122,13 @@ TEST(Messages, ReceivedValuesAreBounded) {
     ASSERT_TRUE(message);
     EXPECT_EQ(static_cast<const PercentCompleteMsg&>(*message).fraction, c.fraction);
   }
-  EXPECT_FALSE(Receive("312\nnan\n"));  // not a number is no report
+  for (const char* bytes : {"312\nnan\n", "312\n-NaN\n", "312\ninf\n"}) {
+    SCOPED_TRACE(bytes);
+    auto message = Receive(bytes);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(static_cast<const PercentCompleteMsg&>(*message).fraction, 0.0f);
+  }
+  EXPECT_FALSE(Receive("312\nhalf\n"));
   auto mac = Receive("316\n0\n1\nn\np\no\nv\ne\nu\n1 0 0\n");
   ASSERT_TRUE(mac);
   EXPECT_EQ(static_cast<const SlaveStatsMsg&>(*mac).platformIndex, 1);

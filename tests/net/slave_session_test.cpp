@@ -70,6 +70,19 @@ TEST_F(SlaveSession, RegistersUnderTheReportedSpellingAndFindsTheOldRecord) {
   EXPECT_EQ(list.Records()[0]->session, &reconnected);
 }
 
+TEST_F(SlaveSession, RepeatedHandshakeAndFirstReportChangeNothingOfTheBinding) {
+  std::shared_ptr<FakeConnection::State> state;
+  CSlaveSocket& session = OnLine(state, "node-1");
+  const ConnectMsg again(1, "impostor");
+  const SlaveStatsMsg second = Stats("node-1", 8192);  // id 316 once more: a later report
+  Receive(session, {&again, &second});
+  EXPECT_FALSE(session.IsEnded());
+  EXPECT_EQ(session.ClientName(), "node-1");
+  EXPECT_TRUE(state->sent.empty());  // no second acknowledgement
+  ASSERT_EQ(list.Records().size(), 1u);
+  EXPECT_EQ(list.Records()[0]->ramMB, 8192u);
+}
+
 TEST_F(SlaveSession, VersionAndMemoryChecks) {
   options.lowestAutoJoinRam = 2048;
   struct Case {
