@@ -19,6 +19,8 @@ struct Figure {
 };
 
 Figure FigureOf(const benchmark::BenchmarkReporter::Run& run) {
+  const auto own = run.counters.find("figure");
+  if (own != run.counters.end()) return {own->second.value, run.report_label};
   const auto bytes = run.counters.find("bytes_per_second");
   if (bytes != run.counters.end()) return {bytes->second.value / (1024.0 * 1024.0), "MiB/s"};
   const auto items = run.counters.find("items_per_second");
@@ -35,7 +37,7 @@ class PairReporter : public benchmark::BenchmarkReporter {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (!median && run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.str();
+      const std::string name = run.run_name.function_name;
       // A median, once there, stands for the name; single iteration runs only count alone.
       if (!median && medians_.count(name)) continue;
       if (median) medians_.insert(name);

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <numeric>
@@ -177,13 +176,8 @@ void MemoryPerFrame(benchmark::State& state) {
     perFrame = sizeof(Frame);
 #endif
   }
-  state.counters["bytes_per_frame"] = perFrame;
-  static bool printed = false;
-  if (!printed) {
-    printed = true;
-    std::printf("farm_memory_per_frame: %.1f bytes of heap a frame (sizeof(Frame) %zu)\n", perFrame,
-                sizeof(Frame));
-  }
+  state.counters["figure"] = perFrame;
+  state.SetLabel("bytes of heap a frame (sizeof(Frame) " + std::to_string(sizeof(Frame)) + ")");
 }
 
 BENCHMARK(FrameCycle)->Name("farm_frame_cycle_200k")->Unit(benchmark::kMillisecond);
