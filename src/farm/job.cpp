@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "records/remove_records.h"
 #include "support/string_table.h"
 #include "support/strings.h"
 #include "support/time_text.h"
@@ -558,6 +559,19 @@ void Job::ClearBans() {
   for (const BanRecord& ban : bans_) ForgetCrashes(ban.slaveName);
   bans_.clear();
   NotifyJobChanged();
+}
+
+std::size_t Job::RemoveErrors(std::span<const JobErrorRecord* const> records) {
+  const std::size_t removed = RemoveChosenRecords(errors_, records).size();
+  if (removed != 0) NotifyJobChanged();
+  return removed;
+}
+
+std::size_t Job::RemoveBans(std::span<const BanRecord* const> records) {
+  const std::vector<BanRecord> removed = RemoveChosenRecords(bans_, records);
+  for (const BanRecord& ban : removed) ForgetCrashes(ban.slaveName);
+  if (!removed.empty()) NotifyJobChanged();
+  return removed.size();
 }
 
 // --- Texts ----------------------------------------------------------------------------------------

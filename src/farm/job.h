@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,6 +214,12 @@ class Job {
   void ClearJobErrors();
   // Also forgets the crashes of every banned slave.
   void ClearBans();
+  // Removes the records that `records` point at (records of Errors(), as the error dialog's
+  // selected rows hold them); pointers to anything else are passed over. Answers how many went.
+  // Pointers into the list are invalid afterwards.
+  std::size_t RemoveErrors(std::span<const JobErrorRecord* const> records);
+  // The same for bans; each ban removed also forgets its slave's crashes.
+  std::size_t RemoveBans(std::span<const BanRecord* const> records);
 
   // --- Texts of the job view ----------------------------------------------------------------
 
