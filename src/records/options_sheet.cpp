@@ -27,13 +27,16 @@ void RunOptionsSheet(Options& options, Registry& registry, Prompts& prompts, Opt
     for (PlatformPoolOptions& platform : edited.defaultPoolOptions) platform.ClearEmptyOverrides();
     const OptionsSheetChanges changes = CompareOptions(options, edited);
     const int newPort = edited.portNumber;
-    edited.portNumber = options.portNumber;  // stored only once the sockets are on it
+    // SetPort gets the port while the options still hold the one in force (it does nothing for
+    // the port in use).
+    edited.portNumber = options.portNumber;
     options = edited;
     if (!changes.portChanged) break;
-    if (host.SetPort(newPort)) {
-      options.portNumber = newPort;
-      break;
-    }
+    const bool listening = host.SetPort(newPort);
+    // The new port is in force from now on, usable or not: the old port's sockets are closed,
+    // and a sheet shown again starts from the new port.
+    options.portNumber = newPort;
+    if (listening) break;
     prompts.MessageRequest(Strings().Get(kInvalidPortMessage), kRequestOk | kRequestErrorIcon, kAnswerYes);
   }
   if (options.statusUpdateTime != tickingPeriod) host.RestartPoolTicks(options.statusUpdateTime);

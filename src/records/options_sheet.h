@@ -25,17 +25,18 @@ class OptionsSheetHost {
   virtual ~OptionsSheetHost() = default;
   // Shows the sheet on `edited`, a copy of the options in force; true when it closed with OK.
   virtual bool ShowSheet(Options& edited) = 0;
-  // The slave list's SetPort: re-creates the eight listening sockets from `port`. False when they
-  // cannot be made.
+  // The slave list's SetPort: stores `port` as "Port Number" and re-creates the eight listening
+  // sockets from it, closing those of the port in use. False when they cannot be made.
   virtual bool SetPort(int port) = 0;
   // Kills the status timer of every open pool and sets it again to `seconds`.
   virtual void RestartPoolTicks(int seconds) = 0;
 };
 
 // The Options command. Each OK takes the pages' values into `options` (an override without a
-// path is turned off); the port only once the sockets listen on it. A port they cannot use shows
-// message 188 and the sheet again. Once the sheet is done, the pools' ticks restart when the
-// period differs from the one they ran with, and the options are saved (after Cancel too).
+// path is turned off). A new port goes to SetPort and is the port in force afterwards; when the
+// sockets cannot be made on it, message 188 is shown and the sheet again, starting from that
+// port. Once the sheet is done, the pools' ticks restart when the period differs from the one
+// they ran with, and the options are saved (after Cancel too).
 void RunOptionsSheet(Options& options, Registry& registry, Prompts& prompts, OptionsSheetHost& host);
 
 }  // namespace tessary

@@ -64,8 +64,8 @@ TEST_F(OptionsSheet, AnUnusablePortShowsMessage188AndTheSheetAgain) {
   EXPECT_EQ(prompts.messages[0].text, Strings().Get(188));
   EXPECT_EQ(prompts.messages[0].text,
             "Invalid port number, please change to an unused, or valid portnumber.");
-  // The second sheet starts from the port still in force and keeps the first OK's other values.
-  EXPECT_EQ(host.portsShown, (std::vector<int>{49200, 49200}));
+  // The second sheet starts from the port that failed and keeps the first OK's other values.
+  EXPECT_EQ(host.portsShown, (std::vector<int>{49200, 80}));
   EXPECT_EQ(host.portsSet, (std::vector<int>{80, 50200}));
   EXPECT_EQ(options.portNumber, 50200);
   EXPECT_EQ(options.launchThrottle, 3);
@@ -74,13 +74,31 @@ TEST_F(OptionsSheet, AnUnusablePortShowsMessage188AndTheSheetAgain) {
   EXPECT_EQ(registry.GetRegistryValue("Global", "Status Update Time", 0), 9);
 }
 
-TEST_F(OptionsSheet, CancellingAfterAFailedPortKeepsThePortInForce) {
-  host.sheets = {[](Options& o) { o.portNumber = 80; }};
+TEST_F(OptionsSheet, AfterAFailedPortTheOldPortCanBeTypedAgain) {
+  // The failed attempt closed the old port's sockets: typing the old port back opens them again.
+  host.sheets = {[](Options& o) { o.portNumber = 80; }, [](Options& o) { o.portNumber = 49200; }};
   host.portResults = {false};
   RunOptionsSheet(options, registry, prompts, host);
-  EXPECT_EQ(host.portsShown.size(), 2u);
+  EXPECT_EQ(host.portsSet, (std::vector<int>{80, 49200}));
   EXPECT_EQ(options.portNumber, 49200);
   EXPECT_EQ(registry.GetRegistryValue("Connect", "Port Number", 0), 49200);
+}
+
+TEST_F(OptionsSheet, SetPortIsCalledWhileTheOptionsHoldThePortInUse) {
+  // The server's SetPort reads the options it shares with the sheet.
+  struct SharingHost : ScriptedHost {
+    const Options* shared = nullptr;
+    int portInOptions = 0;
+    bool SetPort(int port) override {
+      portInOptions = shared->portNumber;
+      return ScriptedHost::SetPort(port);
+    }
+  } sharing;
+  sharing.shared = &options;
+  sharing.sheets = {[](Options& o) { o.portNumber = 50100; }};
+  RunOptionsSheet(options, registry, prompts, sharing);
+  EXPECT_EQ(sharing.portInOptions, 49200);
+  EXPECT_EQ(options.portNumber, 50100);
 }
 
 TEST_F(OptionsSheet, ANewPeriodRestartsEveryPoolsTick) {
