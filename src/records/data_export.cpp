@@ -324,4 +324,12 @@ std::optional<ExportResult> ExportDataCommand(Prompts& prompts, ExportSlaves sla
   return ExportData(*path, slaves, jobs);
 }
 
+ExportResult ExportPool(std::string_view chosenPath, const CPoolDoc& pool, ExportSlaves slaves) {
+  return ExportData(chosenPath, slaves, pool.Jobs());
+}
+
+std::optional<ExportResult> ExportDataCommand(Prompts& prompts, const CPoolDoc& pool, ExportSlaves slaves) {
+  return ExportDataCommand(prompts, slaves, pool.Jobs());
+}
+
 }  // namespace tessary

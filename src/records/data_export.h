@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "farm/job.h"
+#include "farm/pool_doc.h"
 #include "net/slave_record.h"
 #include "support/prompts.h"
 #include "support/time.h"
@@ -107,8 +108,13 @@ struct ExportResult {
 // passed over silently and the others are still written.
 ExportResult ExportData(std::string_view chosenPath, ExportSlaves slaves, ExportJobs jobs);
 
+// The tables of a pool: its jobs, and `slaves` (the slave list's records, or those of a
+// Slaves.dat for a tool with no slave list).
+ExportResult ExportPool(std::string_view chosenPath, const CPoolDoc& pool, ExportSlaves slaves);
+
 // The pool's "Export Data..." command: asks for the file (title 211, filter 210, suffix "txt"),
 // then exports. None when the user cancelled.
 std::optional<ExportResult> ExportDataCommand(Prompts& prompts, ExportSlaves slaves, ExportJobs jobs);
+std::optional<ExportResult> ExportDataCommand(Prompts& prompts, const CPoolDoc& pool, ExportSlaves slaves);
 
 }  // namespace tessary

@@ -1,5 +1,6 @@
 #include "records/pool_options_sheet.h"
 
+#include "net/slave_record.h"
 #include "net/slave_session.h"
 #include "support/string_table.h"
 
@@ -23,21 +24,22 @@ std::array<bool, kPlatformCount> ChangedPlatforms(const PoolOptions& inPool, con
   return changed;
 }
 
-PoolOptionsOutcome ApplyPoolOptionsSheet(PoolOptionsHolder& pool, PoolOptions edited, Prompts& prompts) {
+PoolOptionsOutcome ApplyPoolOptionsSheet(CPoolDoc& pool, PoolOptions edited, Prompts& prompts) {
   for (PlatformPoolOptions& platform : edited) platform.ClearEmptyOverrides();
   PoolOptionsOutcome outcome;
-  outcome.changed = ChangedPlatforms(pool.GetPoolOptions(), edited);
+  outcome.changed = ChangedPlatforms(pool.Overrides(), edited);
   // A path whose letter case alone changed is no change for the slaves, but the pool keeps the
   // new spelling and must be saved with it.
-  const bool differs = edited != pool.GetPoolOptions();
-  pool.SetPoolOptions(edited);
+  const bool differs = edited != pool.Overrides();
+  pool.SetOverrides(edited);
   if (differs) pool.SetModified();
 
   bool anyChanged = false;
   for (const bool changed : outcome.changed) anyChanged = anyChanged || changed;
   if (!anyChanged) return outcome;
 
-  const std::vector<SlaveRecord*> slaves = pool.PoolSlaves();
+  // A copy: closing a slave may change the pool's list.
+  const std::vector<SlaveRecord*> slaves = pool.SlaveRecords();
   bool anyOnLine = false;
   for (const SlaveRecord* slave : slaves) anyOnLine = anyOnLine || (slave != nullptr && slave->IsOnLine());
   if (!anyOnLine) return outcome;

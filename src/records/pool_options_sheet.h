@@ -4,26 +4,12 @@
 // restarted so that they run with the new options.
 
 #include <array>
-#include <span>
-#include <vector>
 
-#include "net/slave_record.h"
+#include "farm/pool_doc.h"
 #include "records/options.h"
 #include "support/prompts.h"
 
 namespace tessary {
-
-// What the sheet needs from the pool it edits.
-class PoolOptionsHolder {
- public:
-  virtual ~PoolOptionsHolder() = default;
-  virtual const PoolOptions& GetPoolOptions() const = 0;
-  virtual void SetPoolOptions(const PoolOptions& options) = 0;
-  // Marks the pool document as changed since it was saved.
-  virtual void SetModified() = 0;
-  // The slaves that joined the pool.
-  virtual std::vector<SlaveRecord*> PoolSlaves() const = 0;
-};
 
 // The pages whose options differ from the pool's (PlatformPoolOptions::DiffersFrom: paths
 // compared without regard to letter case, as on the slaves' own systems).
@@ -36,10 +22,10 @@ struct PoolOptionsOutcome {
 };
 
 // The sheet closed with OK on `edited`. Each page turns off overrides without a path and its
-// values go into the pool; when anything differs the pool is marked modified. When a page changed
+// values go into the pool's overrides; when anything differs the pool is marked modified. When a page changed
 // and a slave of the pool is on line, message 4779 asks whether to restart; on yes every slave
 // on line whose platform's page changed is closed (CSlaveSocket::CloseSlave), and the pool's
 // dispatch opens it again with the new options.
-PoolOptionsOutcome ApplyPoolOptionsSheet(PoolOptionsHolder& pool, PoolOptions edited, Prompts& prompts);
+PoolOptionsOutcome ApplyPoolOptionsSheet(CPoolDoc& pool, PoolOptions edited, Prompts& prompts);
 
 }  // namespace tessary

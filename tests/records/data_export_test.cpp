@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "../farm/pool_test_support.h"
 #include "records_test_support.h"
 #include "support/files.h"
 #include "support/string_table.h"
@@ -65,6 +66,12 @@ std::vector<Row> ParseTable(const std::string& text) {
     start = end + 1;
   }
   return rows;
+}
+
+std::vector<Row> Read(const std::string& path) {
+  std::string text;
+  EXPECT_TRUE(ReadFileContents(path, text, 1 << 20)) << path;
+  return ParseTable(text);
 }
 
 // Every record has exactly as many fields as the header names.
@@ -159,12 +166,6 @@ class DataExport : public test::FarmFixture {
     jobs.push_back(MakeJob(name));
     for (std::uint32_t number = 1; number <= frames; ++number) jobs.back()->AddFrame(number, false);
     return *jobs.back();
-  }
-
-  std::vector<Row> Read(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(ReadFileContents(path, text, 1 << 20)) << path;
-    return ParseTable(text);
   }
 
   fs::path folder;
@@ -381,6 +382,43 @@ TEST_F(DataExport, TheCommandAsksForTheFileFirst) {
   prompts.savePath = chosen;
   EXPECT_EQ(ExportDataCommand(prompts, slaves, jobs), (ExportResult{true, true, true}));
   EXPECT_TRUE(FileExists(GetExportTablePaths(chosen).jobs));
+}
+
+// A pool of the server with the slave list's records.
+class PoolExport : public test::PoolFixture {
+ protected:
+  test::UtcTimeZone utc;
+  test::ScratchFolder folder;
+};
+
+TEST_F(PoolExport, APcSlaveUnderThePoolsOverrideBesideAMacSlaveWithout) {
+  CPoolDoc& pool = documents.New();
+  PoolOptions overrides;
+  overrides[kPlatformPC] = {true, false, false, "C:\\Farm\\Slave16.exe", "", ""};
+  overrides[kPlatformMac] = {false, false, false, "/Applications/Unused", "", ""};
+  pool.SetOverrides(overrides);
+  std::shared_ptr<test::FakeConnection::State> pcState, macState, idleState;
+  Join(pool, pcState, "PC1");
+  Join(pool, macState, "Mac1").platformIndex = kPlatformMac;
+  OnLine(idleState, "Idle");
+  list.Find("Idle")->slaveExe = "C:\\Old\\Slave.exe";
+  Job& job = pool.AddNewJob(pool.MakeJob());
+  job.SetName("Shot");
+
+  const std::string chosen = folder / "farm.txt";
+  EXPECT_EQ(ExportPool(chosen, pool, list.Records()), (ExportResult{true, true, true}));
+  const ExportTablePaths paths = GetExportTablePaths(chosen);
+  const std::vector<Row> slaves = Read(paths.slaves);
+  ASSERT_EQ(slaves.size(), 4u);
+  EXPECT_EQ(Cell(slaves, 1, "Name") + " " + Cell(slaves, 1, "Slave Exe"), "PC1 C:\\Farm\\Slave16.exe");
+  EXPECT_EQ(Cell(slaves, 2, "Name") + " " + Cell(slaves, 2, "Slave Exe"), "Mac1 /opt/zen/slave");
+  EXPECT_EQ(Cell(slaves, 3, "Name") + " " + Cell(slaves, 3, "Slave Exe"), "Idle C:\\Old\\Slave.exe");
+  const std::vector<Row> jobs = Read(paths.jobs);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(Cell(jobs, 1, "Name"), "Shot");
+  const std::vector<Row> frames = Read(paths.frames);
+  ASSERT_EQ(frames.size(), 1 + job.FrameCount());
+  ExpectAligned(frames);
 }
 
 }  // namespace

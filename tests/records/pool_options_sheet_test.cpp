@@ -2,56 +2,50 @@
 
 #include <gtest/gtest.h>
 
-#include "../net/net_test_support.h"
+#include "../farm/pool_test_support.h"
 #include "support/string_table.h"
 
 namespace tessary {
 namespace {
 
-class HeldPoolOptions : public PoolOptionsHolder {
- public:
-  PoolOptions options;
-  int modifiedCount = 0;
-  std::vector<SlaveRecord*> slaves;
-
-  const PoolOptions& GetPoolOptions() const override { return options; }
-  void SetPoolOptions(const PoolOptions& edited) override { options = edited; }
-  void SetModified() override { ++modifiedCount; }
-  std::vector<SlaveRecord*> PoolSlaves() const override { return slaves; }
-};
-
-// A PC slave and a Mac slave on line and rendering, and a Mac slave off line, all in the pool.
-class PoolOptionsSheet : public test::SessionFixture {
+// In one pool: a PC slave and a Mac slave on line and rendering, and a Mac slave off line.
+class PoolOptionsSheet : public test::PoolFixture {
  protected:
   void SetUp() override {
-    held.options[kPlatformPC] = {true, false, false, "C:\\Zen\\Slave.exe", "", ""};
-    held.options[kPlatformMac] = {true, false, false, "/Applications/Zen/Slave", "", ""};
-    pcSession = &OnLine(pcState, "PC1");
-    macSession = &OnLine(macState, "Mac1");
-    macSession->Slave()->platformIndex = kPlatformMac;
-    pcSession->SetStatus(kRendering);
-    macSession->SetStatus(kRendering);
-    offLine.name = "Mac2";
-    offLine.platformIndex = kPlatformMac;
-    held.slaves = {pcSession->Slave(), macSession->Slave(), &offLine};
+    PoolOptions overrides;
+    overrides[kPlatformPC] = {true, false, false, "C:\\Zen\\Slave.exe", "", ""};
+    overrides[kPlatformMac] = {true, false, false, "/Applications/Zen/Slave", "", ""};
+    pool.SetOverrides(overrides);
+    pc = &Join(pool, pcState, "PC1");
+    mac = &Join(pool, macState, "Mac1");
+    mac->platformIndex = kPlatformMac;
+    std::shared_ptr<test::FakeConnection::State> goneState;
+    offLine = &Join(pool, goneState, "Mac2");
+    offLine->platformIndex = kPlatformMac;
+    offLine->session->End();
+    list.CollectEndedSessions();
+    ASSERT_FALSE(offLine->IsOnLine());
+    pc->session->SetStatus(kRendering);
+    mac->session->SetStatus(kRendering);
+    pool.SetModifiedFlag(false);
   }
 
   static int CloseRequests(const test::FakeConnection::State& state) {
     return static_cast<int>(std::count(state.sent.begin(), state.sent.end(), "310\n"));
   }
 
-  HeldPoolOptions held;
+  CPoolDoc& pool = documents.New();
   std::shared_ptr<test::FakeConnection::State> pcState, macState;
-  CSlaveSocket* pcSession = nullptr;
-  CSlaveSocket* macSession = nullptr;
-  SlaveRecord offLine;
+  SlaveRecord* pc = nullptr;
+  SlaveRecord* mac = nullptr;
+  SlaveRecord* offLine = nullptr;
 };
 
 TEST_F(PoolOptionsSheet, ChangingTheMacPageAndAnsweringYesRestartsOnlyTheMacSlaves) {
-  PoolOptions edited = held.options;
+  PoolOptions edited = pool.Overrides();
   edited[kPlatformMac].slavePath = "/Applications/Zen 2/Slave";
   prompts.answers = {kAnswerYes};
-  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(held, edited, prompts);
+  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(pool, edited, prompts);
 
   EXPECT_EQ(outcome.changed, (std::array<bool, kPlatformCount>{false, true}));
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -59,57 +53,58 @@ TEST_F(PoolOptionsSheet, ChangingTheMacPageAndAnsweringYesRestartsOnlyTheMacSlav
   EXPECT_EQ(prompts.messages[0].kind, kRequestYesNo);
   EXPECT_EQ(outcome.closedSlaves, 1);
   EXPECT_EQ(CloseRequests(*macState), 1);
-  EXPECT_EQ(macSession->Status(), kTryingToCloseSlave);
+  EXPECT_EQ(mac->session->Status(), kTryingToCloseSlave);
   EXPECT_EQ(CloseRequests(*pcState), 0);
-  EXPECT_EQ(pcSession->Status(), kRendering);
-  EXPECT_EQ(held.options, edited);
-  EXPECT_EQ(held.modifiedCount, 1);
+  EXPECT_EQ(pc->session->Status(), kRendering);
+  EXPECT_EQ(pool.Overrides(), edited);
+  EXPECT_TRUE(pool.IsModified());
 }
 
 TEST_F(PoolOptionsSheet, AnsweringNoKeepsTheSlavesRunningWithTheNewOptionsStored) {
-  PoolOptions edited = held.options;
+  PoolOptions edited = pool.Overrides();
   edited[kPlatformPC].overrideSlave = false;
   edited[kPlatformMac].overrideScheme = true;
   edited[kPlatformMac].schemePath = "/farm/toon.sch";
   prompts.answers = {kAnswerNo};
-  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(held, edited, prompts);
+  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(pool, edited, prompts);
   EXPECT_EQ(outcome.changed, (std::array<bool, kPlatformCount>{true, true}));
   EXPECT_TRUE(outcome.asked);
   EXPECT_EQ(outcome.closedSlaves, 0);
   EXPECT_EQ(CloseRequests(*pcState) + CloseRequests(*macState), 0);
-  EXPECT_EQ(held.options, edited);
-  EXPECT_EQ(held.modifiedCount, 1);
+  EXPECT_EQ(pool.Overrides(), edited);
+  EXPECT_TRUE(pool.IsModified());
 }
 
 TEST_F(PoolOptionsSheet, NoQuestionWhileNoSlaveOfThePoolIsOnLine) {
-  held.slaves = {&offLine};
-  PoolOptions edited = held.options;
+  pool.RemoveSlave(*pc);
+  pool.RemoveSlave(*mac);
+  PoolOptions edited = pool.Overrides();
   edited[kPlatformMac].overrideSlave = false;
-  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(held, edited, prompts);
+  const PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(pool, edited, prompts);
   EXPECT_TRUE(outcome.changed[kPlatformMac]);
   EXPECT_FALSE(outcome.asked);
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(held.modifiedCount, 1);
+  EXPECT_TRUE(pool.IsModified());
 }
 
 TEST_F(PoolOptionsSheet, WhatIsNoChangeForTheSlavesAsksNothing) {
   // An override checked without a path is turned off, which is what the pool has already.
-  PoolOptions edited = held.options;
+  PoolOptions edited = pool.Overrides();
   edited[kPlatformPC].overrideFolders = true;
-  PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(held, edited, prompts);
+  PoolOptionsOutcome outcome = ApplyPoolOptionsSheet(pool, edited, prompts);
   EXPECT_EQ(outcome.changed, (std::array<bool, kPlatformCount>{false, false}));
-  EXPECT_FALSE(held.options[kPlatformPC].overrideFolders);
-  EXPECT_EQ(held.modifiedCount, 0);
+  EXPECT_FALSE(pool.Overrides()[kPlatformPC].overrideFolders);
+  EXPECT_FALSE(pool.IsModified());
 
   // A path whose letter case alone changed names the same file on the slaves: no question, but
   // the pool keeps the new spelling and is to be saved.
-  edited = held.options;
+  edited = pool.Overrides();
   edited[kPlatformPC].slavePath = "c:\\zen\\slave.exe";
-  outcome = ApplyPoolOptionsSheet(held, edited, prompts);
+  outcome = ApplyPoolOptionsSheet(pool, edited, prompts);
   EXPECT_EQ(outcome.changed, (std::array<bool, kPlatformCount>{false, false}));
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(held.options[kPlatformPC].slavePath, "c:\\zen\\slave.exe");
-  EXPECT_EQ(held.modifiedCount, 1);
+  EXPECT_EQ(pool.Overrides()[kPlatformPC].slavePath, "c:\\zen\\slave.exe");
+  EXPECT_TRUE(pool.IsModified());
 }
 
 }  // namespace
