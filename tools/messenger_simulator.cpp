@@ -1,7 +1,5 @@
 #include "tools/messenger_simulator.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 
 #include "tools/simulated_messenger.h"
@@ -12,15 +10,6 @@ namespace {
 // How long Stop waits for connections to close in order before it cuts them.
 constexpr int kCloseGraceMs = 5000;
 }  // namespace
-
-bool RaiseOpenFileLimit(std::size_t files) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-  const auto wanted = static_cast<rlim_t>(files);
-  if (limit.rlim_cur >= wanted) return true;
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-  return setrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= wanted;
-}
 
 MessengerSimulator::MessengerSimulator(SimulatorOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {

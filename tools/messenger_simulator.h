@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/files.h"
+
 namespace tessary {
 
 class SimulatedMessenger;
@@ -64,7 +66,7 @@ struct SimulatorStats {
 // Each slave is one open socket, and the usual soft limit of 1024 open files is too few for a large
 // farm: raises this process's limit to at least `files` as far as the hard limit allows. False when
 // it stays below.
-bool RaiseOpenFileLimit(std::size_t files);
+
 
 class MessengerSimulator : public QObject {
   Q_OBJECT

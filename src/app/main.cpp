@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every messenger holds a socket: room for thousands of render machines.
+  tessary::RaiseOpenFileLimit(16384);
   tessary::QtRegistry registry(options.settingsFile);
   tessary::HeadlessPrompts headlessPrompts(std::cerr);
   tessary::QtPrompts windowPrompts;

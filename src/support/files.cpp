@@ -8,8 +8,9 @@
 
 #if __has_include(<unistd.h>)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
-#define TESSARY_HAVE_FSYNC 1
+#define TESSARY_HAVE_POSIX 1
 #endif
 
 #include "support/strings.h"
@@ -70,7 +71,7 @@ bool ReadFileContents(const std::string& path, std::string& contents, std::uintm
 }
 
 static bool WriteAndSync(const std::string& path, const std::string& contents) {
-#ifdef TESSARY_HAVE_FSYNC
+#ifdef TESSARY_HAVE_POSIX
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* data = contents.data();
@@ -110,6 +111,19 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents) {
     return false;
   }
   return true;
+}
+
+bool RaiseOpenFileLimit(std::size_t files) {
+#ifdef TESSARY_HAVE_POSIX
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  const auto wanted = static_cast<rlim_t>(files);
+  if (limit.rlim_cur >= wanted) return true;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= wanted;
+#else
+  return files <= 512;
+#endif
 }
 
 bool IsBinary(const std::string& bytes) {

@@ -27,6 +27,10 @@ bool ReadFileContents(const std::string& path, std::string& contents, std::uintm
 // `path`: readers see the old file or the new one, never a part. On failure `path` is untouched.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
 
+// Lets the process hold at least `files` open files (sockets count), up to the system's hard
+// limit; true when it may.
+bool RaiseOpenFileLimit(std::size_t files);
+
 // True when the first 4 KiB of `bytes` hold a NUL byte.
 bool IsBinary(const std::string& bytes);
 // True when every element of the absolute `path` exists with exactly its letter case.
