@@ -82,7 +82,8 @@ void SlaveList::SessionEnded(SlaveRecord* slave) {
 }
 
 bool SlaveList::MayAutoJoin(const SlaveRecord& slave) const {
-  return CompareNatural(slave.version, options_.lowestAutoJoinVersion) >= 0 && slave.ramMB > options_.lowestAutoJoinRam;
+  return CompareNatural(slave.version, options_.lowestAutoJoinVersion) >= 0 &&
+         slave.ramMB > options_.lowestAutoJoinRam;
 }
 
 void SlaveList::RefreshRow(SlaveRecord& slave) {
@@ -154,26 +155,41 @@ std::string SlaveList::PoolText(const SlaveRecord& slave) const {
   return slave.pool != nullptr ? slave.pool->Title() : Strings().Get(154);
 }
 
-int SlaveList::Compare(const SlaveRecord& a, const SlaveRecord& b, SlaveColumn column, bool descending) const {
-  const auto greater = [&]() -> bool {
-    switch (column) {
-      case SlaveColumn::Name: return a.name > b.name;
-      case SlaveColumn::OnLine: return a.IsOnLine() > b.IsOnLine();
-      case SlaveColumn::Pool: return PoolText(a) > PoolText(b);
-      case SlaveColumn::Platform: return a.platform > b.platform;
-      case SlaveColumn::Os: return a.os > b.os;
-      case SlaveColumn::Ram: return a.ramMB > b.ramMB;
-      case SlaveColumn::Version: return a.version > b.version;
-      case SlaveColumn::SlaveExe: return a.slaveExe > b.slaveExe;
-      case SlaveColumn::UserData: return a.userData > b.userData;
-      case SlaveColumn::FramesRendered: return a.framesRendered > b.framesRendered;
-      case SlaveColumn::Elapsed: return a.elapsed > b.elapsed;
-      case SlaveColumn::AvgFrameTime: return a.avgFrameTime > b.avgFrameTime;
-      case SlaveColumn::Revision: return a.revision > b.revision;
-    }
-    return false;
-  }();
-  return greater != descending ? 1 : -1;
+bool SlaveList::Greater(const SlaveRecord& a, const SlaveRecord& b, SlaveColumn column) const {
+  switch (column) {
+    case SlaveColumn::Name:
+      return a.name > b.name;
+    case SlaveColumn::OnLine:
+      return a.IsOnLine() > b.IsOnLine();
+    case SlaveColumn::Pool:
+      return PoolText(a) > PoolText(b);
+    case SlaveColumn::Platform:
+      return a.platform > b.platform;
+    case SlaveColumn::Os:
+      return a.os > b.os;
+    case SlaveColumn::Ram:
+      return a.ramMB > b.ramMB;
+    case SlaveColumn::Version:
+      return a.version > b.version;
+    case SlaveColumn::SlaveExe:
+      return a.slaveExe > b.slaveExe;
+    case SlaveColumn::UserData:
+      return a.userData > b.userData;
+    case SlaveColumn::FramesRendered:
+      return a.framesRendered > b.framesRendered;
+    case SlaveColumn::Elapsed:
+      return a.elapsed > b.elapsed;
+    case SlaveColumn::AvgFrameTime:
+      return a.avgFrameTime > b.avgFrameTime;
+    case SlaveColumn::Revision:
+      return a.revision > b.revision;
+  }
+  return false;
+}
+
+int SlaveList::Compare(const SlaveRecord& a, const SlaveRecord& b, SlaveColumn column,
+                       bool descending) const {
+  return Greater(a, b, column) != descending ? 1 : -1;
 }
 
 void SlaveList::InsertSorted(SlaveRecord& slave) {
@@ -185,9 +201,9 @@ void SlaveList::InsertSorted(SlaveRecord& slave) {
 }
 
 void SlaveList::Resort() {
-  // The comparison never answers "equal"; a stable sort on "greater" keeps it a strict order.
+  // A strict order on "greater", so rows that compare alike keep their places.
   std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SlaveRecord* a, const SlaveRecord* b) {
-    return Compare(*b, *a, sortColumn_, sortDescending_) > 0;
+    return sortDescending_ ? Greater(*a, *b, sortColumn_) : Greater(*b, *a, sortColumn_);
   });
   observers_.Notify(&SlaveListObserver::SlavesSorted);
 }
@@ -213,7 +229,8 @@ void SlaveList::Load(const std::string& path) {
 
 bool SlaveList::Save(const std::string& path, bool report) const {
   if (SaveSlaveListFile(path, records_)) return true;
-  if (report) farm_.GetPrompts().MessageRequest(Strings().Get(152), kRequestOk | kRequestErrorIcon, kAnswerYes);
+  if (report)
+    farm_.GetPrompts().MessageRequest(Strings().Get(152), kRequestOk | kRequestErrorIcon, kAnswerYes);
   return false;
 }
 

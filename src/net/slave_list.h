@@ -121,6 +121,7 @@ class SlaveList {
 
  private:
   void Resort();
+  bool Greater(const SlaveRecord& a, const SlaveRecord& b, SlaveColumn column) const;
   void InsertSorted(SlaveRecord& slave);
 
   FarmContext& farm_;
