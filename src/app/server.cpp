@@ -5,17 +5,29 @@
 
 namespace tessary {
 
-Server::Server(Registry& registry, Prompts& prompts, const QString& dataFolder, QObject* parent)
+namespace {
+constexpr int kCopyPeriodMs = 180000;
+}
+
+Server::Server(Registry& registry, Prompts& prompts, const QString& dataFolder, const QString& tempFolder,
+               QObject* parent)
     : QObject(parent),
       registry_(registry),
+      prompts_(prompts),
       dataFolder_(dataFolder),
       log_(QDir(dataFolder).filePath(QStringLiteral("tessary.log")).toStdString(), clock_),
       farm_(clock_, prompts),
       slaves_(farm_, options_, log_, registry_),
+      poolContext_{farm_, options_, log_, titles_, &slaves_},
+      pools_(poolContext_),
+      copies_(tempFolder.isEmpty() ? TempCopies::DefaultUserTempFolder() : tempFolder.toStdString()),
       ports_(prompts, [this](std::unique_ptr<QtConnection> connection) { Accept(std::move(connection)); }) {
   options_.events.SetLauncher(&launcher_);
   farm_.SetEvents(&options_.events);
+  slaves_.SetPools(&pools_);
   slaves_.SetSessionEndedHook([this] { ScheduleCollection(); });
+  tickTimer_.callOnTimeout(this, &Server::StatusTick);
+  copyTimer_.callOnTimeout(this, &Server::SaveCopies);
 }
 
 Server::~Server() { Stop(); }
@@ -32,12 +44,40 @@ bool Server::Start(int portOverride) {
   }
   slaves_.Load(SlaveListPath().toStdString());
   stopped_ = false;
-  return ports_.Open(options_.portNumber);
+  if (!ports_.Open(options_.portNumber)) return false;
+  std::string problem;
+  if (copies_.PrepareFolder(&problem)) {
+    copies_.Restore(pools_, prompts_);
+  } else {
+    log_.WriteLog("Temporary copies of unsaved pools are off: " + problem);
+  }
+  RestartTicks();
+  copyTimer_.start(kCopyPeriodMs);
+  return true;
+}
+
+void Server::RestartTicks() { tickTimer_.start(options_.statusUpdateTime * 1000); }
+
+void Server::StatusTick() {
+  for (const auto& pool : pools_.Pools()) pool->StatusTick();
+}
+
+void Server::SaveCopies() {
+  copies_.Update(pools_);
+  slaves_.Save(SlaveListPath().toStdString(), false);
 }
 
 void Server::Stop() {
   if (stopped_) return;
   stopped_ = true;
+  tickTimer_.stop();
+  copyTimer_.stop();
+  // Pools still modified keep fresh temporary copies, which the next start offers to restore;
+  // only when nothing is unsaved do the copies go.
+  bool unsaved = false;
+  for (const auto& pool : pools_.Pools()) unsaved = unsaved || pool->IsModified();
+  if (unsaved) copies_.Update(pools_);
+  pools_.CloseAll([](CPoolDoc&) { return true; }, unsaved ? nullptr : &copies_);
   slaves_.Shutdown(SlaveListPath().toStdString());
   ports_.CloseAll();
 }

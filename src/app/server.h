@@ -5,10 +5,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "app/listening_ports.h"
 #include "app/qt_process_launcher.h"
 #include "farm/farm_context.h"
+#include "farm/pool_doc.h"
+#include "farm/pool_documents.h"
+#include "farm/temp_copies.h"
 #include "net/slave_list.h"
 #include "records/options.h"
 #include "support/clock.h"
@@ -23,22 +27,36 @@ class Server : public QObject {
   // The version text the log begins with.
   static constexpr const char* kVersionText = "Tessary 16.0b 64bit";
 
-  Server(Registry& registry, Prompts& prompts, const QString& dataFolder, QObject* parent = nullptr);
+  // Temporary copies of unsaved pools go to `tempFolder`/DurezaVuvodo; empty for the user's own
+  // temporary folder.
+  Server(Registry& registry, Prompts& prompts, const QString& dataFolder, const QString& tempFolder = {},
+         QObject* parent = nullptr);
   ~Server() override;
 
-  // Starts a new log, loads the options and Slaves.dat, and listens on the eight ports from the
-  // "Port Number" option, or from `portOverride` when it is above 0. False when the ports cannot
-  // be opened (the administrator has been told).
+  // Starts a new log, loads the options and Slaves.dat, listens on the eight ports from the
+  // "Port Number" option (or from `portOverride` when it is above 0), offers to restore unsaved
+  // pools, and starts the status ticks and the three-minute copies. False when the ports cannot be
+  // opened (the administrator has been told).
   bool Start(int portOverride = 0);
-  // Saves Slaves.dat, asks the messengers to shut down when the option says so, ends every session
-  // and closes the ports.
+  // Closes the pools (their slaves leave them, frames return), removes the temporary copies, saves
+  // Slaves.dat, asks the messengers to shut down when the option says so, ends every session and
+  // closes the ports.
   void Stop();
+  // A status tick of every open pool; the tick timer runs it every "Status Update Time" seconds.
+  void StatusTick();
+  // Starts the status ticks again with the "Status Update Time" now in force.
+  void RestartTicks();
+  // The three-minute work: copies of modified pools, and Slaves.dat saved so that a crash loses
+  // little.
+  void SaveCopies();
   // Listens on `port` to `port` + 7 from now on, ending every session first; the option takes the
   // new port. Nothing happens for the port in use. False when the ports cannot be opened (the
   // administrator has been told; the options sheet then asks again).
   bool SetPort(int port);
 
   SlaveList& Slaves() { return slaves_; }
+  PoolDocuments& Pools() { return pools_; }
+  TempCopies& Copies() { return copies_; }
   const Options& GetOptions() const { return options_; }
   ServerLog& Log() { return log_; }
   FarmContext& Farm() { return farm_; }
@@ -50,6 +68,7 @@ class Server : public QObject {
   void ScheduleCollection();
 
   Registry& registry_;
+  Prompts& prompts_;
   QString dataFolder_;
   SystemClock clock_;
   Options options_;
@@ -57,7 +76,14 @@ class Server : public QObject {
   QtProcessLauncher launcher_;
   FarmContext farm_;
   SlaveList slaves_;
+  PoolTitles titles_;
+  PoolContext poolContext_;
+  // Declared after the slave list: pools close, sending their slaves out, before sessions end.
+  PoolDocuments pools_;
+  TempCopies copies_;
   ListeningPorts ports_;
+  QTimer tickTimer_;
+  QTimer copyTimer_;
   bool collectionScheduled_ = false;
   bool stopped_ = false;
 };

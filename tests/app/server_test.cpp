@@ -62,7 +62,7 @@ class TestPeer {
 
 class ServerTest : public ::testing::Test {
  protected:
-  ServerTest() : prompts(log), server(registry, prompts, folder.path()) {
+  ServerTest() : prompts(log), server(registry, prompts, folder.path(), folder.filePath(QStringLiteral("tmp"))) {
     started = OpenOnFreePorts([&](int first) { return server.Start(first); }) != 0;
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 class SimulatorServerTest : public ::testing::Test {
  protected:
-  SimulatorServerTest() : prompts(log), server(registry, prompts, folder.path()) {
+  SimulatorServerTest() : prompts(log), server(registry, prompts, folder.path(), folder.filePath(QStringLiteral("tmp"))) {
     started = ListenOnEightPorts([this](int first) { return server.Start(first); });
   }
 
