@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -29,6 +30,9 @@ struct Options {
   QString dataFolder;
   QString settingsFile;
   int port = 0;
+  QStringList settings;  // "SECTION/KEY=VALUE", stored before the options load
+  bool exitWhenDone = false;
+  QStringList pools;
 };
 
 bool WantsHeadless(int argc, char** argv) {
@@ -47,14 +51,31 @@ Options ParseOptions(const QCoreApplication& app) {
   const QCommandLineOption dataFolder(QStringLiteral("data-dir"),
                                       QStringLiteral("Folder for the log, Slaves.dat and Presets."),
                                       QStringLiteral("folder"));
-  const QCommandLineOption settings(QStringLiteral("settings"),
-                                    QStringLiteral("INI file that holds the options."), QStringLiteral("file"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"), QStringLiteral("INI file that holds the options."), QStringLiteral("file"));
   const QCommandLineOption port(QStringLiteral("port"),
                                 QStringLiteral("First of the eight listening ports, instead of the option."),
                                 QStringLiteral("number"));
-  parser.addOptions({headless, dataFolder, settings, port});
+  const QCommandLineOption set(QStringLiteral("set"),
+                               QStringLiteral("Store an option before the options load (repeatable)."),
+                               QStringLiteral("SECTION/KEY=VALUE"));
+  const QCommandLineOption exitWhenDone(
+      QStringLiteral("exit-when-done"),
+      QStringLiteral("Exit once no pool given has a frame left to render."));
+  parser.addOptions({headless, dataFolder, settings, port, set, exitWhenDone});
+  parser.addPositionalArgument(QStringLiteral("pools"), QStringLiteral("Pool files to serve."),
+                               QStringLiteral("[POOL.rpl ...]"));
   parser.process(app);
-  Options options{parser.isSet(headless), parser.value(dataFolder), parser.value(settings), 0};
+  Options options{parser.isSet(headless), parser.value(dataFolder),   parser.value(settings),      0,
+                  parser.values(set),     parser.isSet(exitWhenDone), parser.positionalArguments()};
+  for (const QString& entry : options.settings) {
+    const int slash = entry.indexOf(QLatin1Char('/'));
+    const int equals = entry.indexOf(QLatin1Char('='));
+    if (slash <= 0 || equals <= slash + 1) {
+      std::fprintf(stderr, "tessary: --set takes SECTION/KEY=VALUE, not \"%s\"\n", qPrintable(entry));
+      std::exit(2);
+    }
+  }
   if (parser.isSet(port)) {
     bool ok = false;
     options.port = parser.value(port).toInt(&ok);
@@ -112,9 +133,17 @@ int main(int argc, char** argv) {
   // Every messenger holds a socket: room for thousands of render machines.
   tessary::RaiseOpenFileLimit(16384);
   tessary::QtRegistry registry(options.settingsFile);
+  for (const QString& entry : options.settings) {
+    const int slash = entry.indexOf(QLatin1Char('/'));
+    const int equals = entry.indexOf(QLatin1Char('='));
+    registry.SetRegistryString(entry.left(slash).toStdString(),
+                               entry.mid(slash + 1, equals - slash - 1).toStdString(),
+                               entry.mid(equals + 1).toStdString());
+  }
   tessary::HeadlessPrompts headlessPrompts(std::cerr);
   tessary::QtPrompts windowPrompts;
-  tessary::Prompts& prompts = options.headless ? static_cast<tessary::Prompts&>(headlessPrompts) : windowPrompts;
+  tessary::Prompts& prompts =
+      options.headless ? static_cast<tessary::Prompts&>(headlessPrompts) : windowPrompts;
   tessary::Server server(registry, prompts, dataFolder);
   tessary::SignalWatcher signalWatcher;
   QObject::connect(&signalWatcher, &tessary::SignalWatcher::stopRequested, app.get(), [](int signalNumber) {
@@ -129,11 +158,34 @@ int main(int argc, char** argv) {
     window->show();
   }
   if (!server.Start(options.port)) return 1;
+  for (const QString& pool : options.pools) {
+    if (server.OpenPoolFile(pool) == nullptr) {
+      std::fprintf(stderr, "tessary: cannot serve pool %s\n", qPrintable(pool));
+      return 1;
+    }
+  }
+  server.SetAutoSave(options.headless);
   const std::vector<quint16> ports = server.Ports();
   std::fprintf(stderr, "tessary: %s (pid %lld); listening on ports %u to %u; data folder %s; options in %s\n",
-               options.headless ? "running headless" : "running", static_cast<long long>(QCoreApplication::applicationPid()),
-               ports.front(), ports.back(), qPrintable(dataFolder), qPrintable(registry.FileName()));
+               options.headless ? "running headless" : "running",
+               static_cast<long long>(QCoreApplication::applicationPid()), ports.front(), ports.back(),
+               qPrintable(dataFolder), qPrintable(registry.FileName()));
+
+  // Headless, each pool says how it stands now and then.
+  QTimer statusLines;
+  QObject::connect(&statusLines, &QTimer::timeout, [&server] {
+    for (const std::string& line : server.StatusLines()) std::fprintf(stderr, "tessary: %s\n", line.c_str());
+  });
+  if (options.headless) statusLines.start(10000);
+  if (options.exitWhenDone) {
+    QObject::connect(&server, &tessary::Server::ticked, [&server] {
+      if (server.AllPoolsDone()) QCoreApplication::quit();
+    });
+  }
   const int result = app->exec();
+  if (options.headless) {
+    for (const std::string& line : server.StatusLines()) std::fprintf(stderr, "tessary: %s\n", line.c_str());
+  }
   server.Stop();
   return result;
 }

@@ -1,13 +1,15 @@
 #include "app/server.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace tessary {
 
 namespace {
 constexpr int kCopyPeriodMs = 180000;
-}
+constexpr int kAutoSavePeriodMs = 5000;
+}  // namespace
 
 Server::Server(Registry& registry, Prompts& prompts, const QString& dataFolder, const QString& tempFolder,
                QObject* parent)
@@ -28,6 +30,7 @@ Server::Server(Registry& registry, Prompts& prompts, const QString& dataFolder, 
   slaves_.SetSessionEndedHook([this] { ScheduleCollection(); });
   tickTimer_.callOnTimeout(this, &Server::StatusTick);
   copyTimer_.callOnTimeout(this, &Server::SaveCopies);
+  autoSaveTimer_.callOnTimeout(this, &Server::SaveModifiedPools);
 }
 
 Server::~Server() { Stop(); }
@@ -60,6 +63,55 @@ void Server::RestartTicks() { tickTimer_.start(options_.statusUpdateTime * 1000)
 
 void Server::StatusTick() {
   for (const auto& pool : pools_.Pools()) pool->StatusTick();
+  emit ticked();
+}
+
+CPoolDoc* Server::OpenPoolFile(const QString& path) {
+  return pools_.Open(QFileInfo(path).absoluteFilePath().toStdString());
+}
+
+void Server::SetAutoSave(bool on) {
+  if (on) {
+    autoSaveTimer_.start(kAutoSavePeriodMs);
+  } else {
+    autoSaveTimer_.stop();
+  }
+}
+
+void Server::SaveModifiedPools() {
+  for (const auto& pool : pools_.Pools()) {
+    if (!pool->IsModified() || pool->PathName().empty()) continue;
+    if (!pool->Save(pool->PathName())) log_.WriteLog("Could not save pool " + pool->PathName());
+  }
+}
+
+bool Server::AllPoolsDone() const {
+  for (const auto& pool : pools_.Pools()) {
+    for (const auto& job : pool->Jobs()) {
+      if (!job->Pending().Empty() || !job->InProgress().Empty()) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> Server::StatusLines() const {
+  std::vector<std::string> lines;
+  for (const auto& pool : pools_.Pools()) {
+    std::size_t pending = 0, rendering = 0, completed = 0;
+    for (const auto& job : pool->Jobs()) {
+      pending += job->Pending().Count();
+      rendering += job->InProgress().Count();
+      completed += job->Completed().Count();
+    }
+    std::size_t onLine = 0;
+    for (const SlaveRecord* slave : pool->SlaveRecords()) onLine += slave->IsOnLine() ? 1 : 0;
+    lines.push_back(pool->Title() + ": " + std::to_string(completed) + " of " +
+                    std::to_string(pending + rendering + completed) + " frames completed, " +
+                    std::to_string(rendering) + " rendering, " + std::to_string(pending) + " pending; " +
+                    std::to_string(onLine) + " of " + std::to_string(pool->SlaveRecords().size()) +
+                    " slaves on line");
+  }
+  return lines;
 }
 
 void Server::SaveCopies() {
@@ -72,6 +124,10 @@ void Server::Stop() {
   stopped_ = true;
   tickTimer_.stop();
   copyTimer_.stop();
+  if (autoSaveTimer_.isActive()) {
+    autoSaveTimer_.stop();
+    SaveModifiedPools();
+  }
   // Pools still modified keep fresh temporary copies, which the next start offers to restore;
   // only when nothing is unsaved do the copies go.
   bool unsaved = false;

@@ -42,6 +42,11 @@ class Server : public QObject {
   // Slaves.dat, asks the messengers to shut down when the option says so, ends every session and
   // closes the ports.
   void Stop();
+  // Emitted after every status tick.
+ signals:
+  void ticked();
+
+ public:
   // A status tick of every open pool; the tick timer runs it every "Status Update Time" seconds.
   void StatusTick();
   // Starts the status ticks again with the "Status Update Time" now in force.
@@ -54,6 +59,16 @@ class Server : public QObject {
   // administrator has been told; the options sheet then asks again).
   bool SetPort(int port);
 
+  // --- Serving pool files without a window ------------------------------------------------------
+  // Opens a pool file (a broken one is reported); none on failure.
+  CPoolDoc* OpenPoolFile(const QString& path);
+  // Saves every modified pool that has a file, now and then every few seconds, and at Stop.
+  void SetAutoSave(bool on);
+  // Whether no open pool has a pending or in-progress frame.
+  bool AllPoolsDone() const;
+  // One line a pool: its title, frames completed, rendering and pending, and its slaves.
+  std::vector<std::string> StatusLines() const;
+
   SlaveList& Slaves() { return slaves_; }
   PoolDocuments& Pools() { return pools_; }
   TempCopies& Copies() { return copies_; }
@@ -65,6 +80,7 @@ class Server : public QObject {
 
  private:
   void Accept(std::unique_ptr<QtConnection> connection);
+  void SaveModifiedPools();
   void ScheduleCollection();
 
   Registry& registry_;
@@ -84,6 +100,7 @@ class Server : public QObject {
   ListeningPorts ports_;
   QTimer tickTimer_;
   QTimer copyTimer_;
+  QTimer autoSaveTimer_;
   bool collectionScheduled_ = false;
   bool stopped_ = false;
 };
