@@ -6,6 +6,7 @@
 #include "net/slave_list.h"
 #include "net/slave_record.h"
 #include "net/slave_session.h"
+#include "support/files.h"
 #include "support/string_table.h"
 #include "support/strings.h"
 
@@ -57,10 +58,7 @@ void CPoolDoc::SetModifiedFlag(bool modified) {
 }
 
 bool CPoolDoc::Save(const std::string& path) {
-  FileStream out;
-  out.SetBasePath(path);
-  WritePool(*this, out);
-  if (!out.Save(path)) return false;
+  if (!ReplaceFileContents(path, PoolText(*this, path))) return false;
   if (path != pathName_) SetPathName(path);
   SetModifiedFlag(false);
   return true;

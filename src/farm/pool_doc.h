@@ -91,9 +91,10 @@ class CPoolDoc final : public JobPool, public SlavePool {
   std::string Title() const override { return title_; }
 
   // Set by exactly these changes: a new job, pasting, moving or copying jobs and frames by drag
-  // and drop, modifying a job, deleting frames, "Reset" on frames, and each frame dispatch hands
-  // out. Not by adding or deleting frames by range text, "Reset Frames", enabling or disabling
-  // jobs, completed frames or slaves joining and leaving. Saving clears it.
+  // and drop, modifying a job, deleting frames, "Reset" on frames, each frame dispatch hands out,
+  // and new overrides from the pool options sheet. Not by adding or deleting frames by range
+  // text, "Reset Frames", enabling or disabling jobs, auto join, completed frames or slaves
+  // joining and leaving. Saving clears it.
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified);
   void SetModified() override { SetModifiedFlag(true); }

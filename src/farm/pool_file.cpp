@@ -1,12 +1,18 @@
 #include "farm/pool_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "net/slave_list.h"
+#include "support/keywords.h"
 #include "support/prompts.h"
 #include "support/string_table.h"
 #include "support/strings.h"
@@ -53,68 +59,290 @@ constexpr const char* kCopyNotSaved = "NOTSAVED";
 
 // --- Writing ------------------------------------------------------------------------------------
 
-void WriteFrame(KivoStream& out, const Frame& frame) {
-  out.Header(kFrame).Nl();
-  out.Label(kName).String(frame.Name()).Nlb();
-  // The name alone is kept for a frame whose slave is unknown, so it survives the save.
-  if (!frame.SlaveName().empty()) out.Label(kSlaveName).String(frame.SlaveName()).Nlb();
-  out.Label(kFrameNumber).UInt(frame.Number()).Nl();
-  out.Label(kReserved).Int(frame.Reserved()).Nl();
-  out.Label(kPercent).Float(frame.Percent()).Nl();
-  out.Label(kStartTime).Int(frame.StartTime()).Nl();
-  out.Label(kEndTime).Int(frame.EndTime()).Nl();
-  out.EndHeader(kFrame).Nl();
-}
-
-void WriteRecordNumbers(KivoStream& out, const JobRecordFields& record) {
-  out.Label(kFrameNumber).UInt(record.frame).Nl();
-  out.Label(kPercent).Float(record.percent).Nl();
-  out.Label(kRecordTime).Int(record.time).Nl();
-  out.Label(kRecordStartTime).Int(record.startTime).Nl();
-}
-
-void WriteJob(KivoStream& out, const Job& job) {
-  out.Header(kJob).Nl();
-  out.Label(kName).String(job.Name()).Nlb();
-  out.Label(kProjectFile).Path(job.ProjectPath()).Nlb();
-  if (job.ChoreographyIsFile()) {
-    out.Label(kChoreographyFile).Path(job.Choreography()).Nlb();
-  } else {
-    out.Label(kChoreography).String(job.Choreography()).Nlb();
+// How the token stream spells a keyword of ours, in a stream of version 13.0 and above.
+// A keyword's text as it stands in a file, with what a reader needs to recognise it fast:
+// keywords are short, so they are compared sixteen bytes at a time where the data allows it.
+class Pattern {
+ public:
+  explicit Pattern(std::string text) : text_(std::move(text)) {
+    unsigned char bytes[16] = {};
+    unsigned char counted[16] = {};
+    for (std::size_t i = 0; i < text_.size() && i < 16; ++i) {
+      bytes[i] = static_cast<unsigned char>(text_[i]);
+      counted[i] = 0xff;
+    }
+    std::memcpy(words_, bytes, sizeof words_);
+    std::memcpy(masks_, counted, sizeof masks_);
   }
-  out.Label(kCameraName).String(job.CameraName()).Nlb();
-  out.Label(kCameraPath).String(job.CameraPath()).Nlb();
-  out.Label(kDisabled).Bool(job.IsDisabled()).Nl();
-  job.RenderSettings().Write(out);
-  job.OutputSettings().Write(out);
+  const std::string& Text() const { return text_; }
+  std::size_t Size() const { return text_.size(); }
+  // Whether the bytes from `at` begin with the text and at least one byte follows it before `end`.
+  bool At(const char* at, const char* end) const {
+    const std::size_t left = static_cast<std::size_t>(end - at);
+    if (left <= text_.size()) return false;
+    if (text_.size() <= 16 && left >= 16) {
+      std::uint64_t have[2];
+      std::memcpy(have, at, sizeof have);
+      return ((have[0] ^ words_[0]) & masks_[0]) == 0 && ((have[1] ^ words_[1]) & masks_[1]) == 0;
+    }
+    return std::memcmp(at, text_.data(), text_.size()) == 0;
+  }
 
-  out.Header(kPendingFrames).Nl();
-  for (const Frame& frame : job.Pending()) WriteFrame(out, frame);
-  for (const Frame& frame : job.InProgress()) WriteFrame(out, frame);
-  out.EndHeader(kPendingFrames).Nl();
+ private:
+  std::string text_;
+  std::uint64_t words_[2] = {0, 0};
+  std::uint64_t masks_[2] = {0, 0};
+};
 
-  out.Header(kCompletedFrames).Nl();
-  out.Label(kSortKey).Int(job.Completed().GetSortKey()).Nl();
-  out.Label(kSortAscending).Int(job.Completed().SortAscending() ? 1 : 0).Nl();
-  for (const Frame& frame : job.Completed()) WriteFrame(out, frame);
-  out.EndHeader(kCompletedFrames).Nl();
+struct Spelling {
+  Pattern label;      // "FrameNumber="
+  Pattern header;     // "<Frame>"
+  Pattern endHeader;  // "</Frame>"
+};
+
+const Spelling& SpellingOf(std::int32_t id) {
+  static const std::unordered_map<std::int32_t, Spelling> spellings = [] {
+    std::unordered_map<std::int32_t, Spelling> made;
+    for (const std::int32_t keyword : {kPool,
+                                       kFileVersion,
+                                       kAutoJoin,
+                                       kJob,
+                                       kName,
+                                       kProjectFile,
+                                       kChoreographyFile,
+                                       kChoreography,
+                                       kCameraName,
+                                       kCameraPath,
+                                       kDisabled,
+                                       kPendingFrames,
+                                       kCompletedFrames,
+                                       kSortKey,
+                                       kSortAscending,
+                                       kFrame,
+                                       kSlaveName,
+                                       kFrameNumber,
+                                       kReserved,
+                                       kPercent,
+                                       kStartTime,
+                                       kEndTime,
+                                       kJobError,
+                                       kBan,
+                                       kDescription,
+                                       kRecordTime,
+                                       kRecordStartTime,
+                                       kOverrideLabels[0][0],
+                                       kOverrideLabels[0][1],
+                                       kOverrideLabels[0][2],
+                                       kOverrideLabels[1][0],
+                                       kOverrideLabels[1][1],
+                                       kOverrideLabels[1][2]}) {
+      const std::string text = KeywordTable::Builtin().Text(keyword);
+      made.emplace(keyword,
+                   Spelling{Pattern(text + "="), Pattern("<" + text + ">"), Pattern("</" + text + ">")});
+    }
+    return made;
+  }();
+  return spellings.at(id);
+}
+
+// Writes the tokens of the pool file straight into its text, byte for byte as KivoStream writes
+// them (a file has hundreds of thousands of frames): each label with its value and its line end,
+// each header and end header alone on its line. The settings records write themselves through a
+// KivoStream of their own.
+class PoolWriter {
+ public:
+  explicit PoolWriter(std::string_view basePath) : basePath_(basePath) {}
+
+  void Pool(const CPoolDoc& pool);
+  void Line(std::string_view value) {
+    AppendOneLine(value);
+    text_ += '\n';
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  void Job(const tessary::Job& job);
+  void Frame(const tessary::Frame& frame);
+  void RecordNumbers(const JobRecordFields& record);
+
+  void Header(const Spelling& keyword) {
+    text_ += keyword.header.Text();
+    text_ += '\n';
+  }
+  void EndHeader(const Spelling& keyword) {
+    text_ += keyword.endHeader.Text();
+    text_ += '\n';
+  }
+  // Strings are one line: a line break inside one becomes a blank.
+  void AppendOneLine(std::string_view value) {
+    const std::size_t start = text_.size();
+    text_ += value;
+    for (std::size_t i = start; i < text_.size(); ++i) {
+      if (text_[i] == '\n' || text_[i] == '\r') text_[i] = ' ';
+    }
+  }
+  void String(const Spelling& keyword, std::string_view value) {
+    text_ += keyword.label.Text();
+    Line(value);
+  }
+  // A file of the pool's own, relative to the pool file when both are absolute.
+  void Path(const Spelling& keyword, std::string_view path) {
+    const bool relate = !basePath_.empty() && IsAbsolutePath(path) && IsAbsolutePath(basePath_);
+    String(keyword, relate ? GetRelativePath(path, basePath_) : NormalizeSeparators(path));
+  }
+  template <typename Value>
+  void Number(const Spelling& keyword, Value value) {
+    text_ += keyword.label.Text();
+    char digits[32];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text_ += '\n';
+  }
+  void Float(const Spelling& keyword, float value) {
+    // The shortest text that reads back the same; never NaN or an infinity.
+    Number(keyword, std::isfinite(value) ? value : 0.0f);
+  }
+  void Bool(const Spelling& keyword, bool value) {
+    text_ += keyword.label.Text();
+    text_ += value ? "TRUE\n" : "FALSE\n";
+  }
+  void Settings(const SettingsRecord& settings) {
+    KivoStream out;
+    out.SetVersion(kFileVersionWritten);
+    out.SetBasePath(std::string(basePath_));
+    settings.Write(out);
+    text_ += out.Data();
+  }
+
+  std::string_view basePath_;
+  std::string text_;
+  std::string frameName_;  // "Frame ", as the frames name themselves
+  std::string block_;      // where a frame block is assembled
+  const Spelling& frame_ = SpellingOf(kFrame);
+  const Spelling& name_ = SpellingOf(kName);
+  const Spelling& slaveName_ = SpellingOf(kSlaveName);
+  const Spelling& number_ = SpellingOf(kFrameNumber);
+  const Spelling& reserved_ = SpellingOf(kReserved);
+  const Spelling& percent_ = SpellingOf(kPercent);
+  const Spelling& startTime_ = SpellingOf(kStartTime);
+  const Spelling& endTime_ = SpellingOf(kEndTime);
+};
+
+void PoolWriter::Pool(const CPoolDoc& pool) {
+  std::size_t frames = 0;
+  for (const auto& job : pool.Jobs()) frames += job->FrameCount();
+  text_.reserve(text_.size() + frames * 160 + pool.Jobs().size() * 8192 + 256);
+
+  Header(SpellingOf(kPool));
+  Float(SpellingOf(kFileVersion), kFileVersionWritten);
+  Number(SpellingOf(kAutoJoin), pool.AutoJoin() ? 1 : 0);
+  for (int platform = 0; platform < kPlatformCount; ++platform) {
+    const PlatformPoolOptions& options = pool.Overrides()[platform];
+    const std::int32_t* labels = kOverrideLabels[platform];
+    // The paths name files on the slave machines: written as they stand, never made relative.
+    if (options.overrideSlave) String(SpellingOf(labels[0]), options.slavePath);
+    if (options.overrideFolders) String(SpellingOf(labels[1]), options.folderPath);
+    if (options.overrideScheme) String(SpellingOf(labels[2]), options.schemePath);
+  }
+  frameName_ = Strings().Get(4695) + " ";
+  for (const auto& job : pool.Jobs()) Job(*job);
+  EndHeader(SpellingOf(kPool));
+}
+
+void PoolWriter::Job(const tessary::Job& job) {
+  Header(SpellingOf(kJob));
+  String(name_, job.Name());
+  Path(SpellingOf(kProjectFile), job.ProjectPath());
+  if (job.ChoreographyIsFile()) {
+    Path(SpellingOf(kChoreographyFile), job.Choreography());
+  } else {
+    String(SpellingOf(kChoreography), job.Choreography());
+  }
+  String(SpellingOf(kCameraName), job.CameraName());
+  String(SpellingOf(kCameraPath), job.CameraPath());
+  Bool(SpellingOf(kDisabled), job.IsDisabled());
+  Settings(job.RenderSettings());
+  Settings(job.OutputSettings());
+
+  Header(SpellingOf(kPendingFrames));
+  for (const tessary::Frame& frame : job.Pending()) Frame(frame);
+  for (const tessary::Frame& frame : job.InProgress()) Frame(frame);
+  EndHeader(SpellingOf(kPendingFrames));
+
+  Header(SpellingOf(kCompletedFrames));
+  Number(SpellingOf(kSortKey), job.Completed().GetSortKey());
+  Number(SpellingOf(kSortAscending), job.Completed().SortAscending() ? 1 : 0);
+  for (const tessary::Frame& frame : job.Completed()) Frame(frame);
+  EndHeader(SpellingOf(kCompletedFrames));
 
   // The two records hold the same fields in different orders.
   for (const JobErrorRecord& error : job.Errors()) {
-    out.Header(kJobError).Nl();
-    out.Label(kDescription).String(error.description).Nlb();
-    out.Label(kSlaveName).String(error.slaveName).Nlb();
-    WriteRecordNumbers(out, error);
-    out.EndHeader(kJobError).Nl();
+    Header(SpellingOf(kJobError));
+    String(SpellingOf(kDescription), error.description);
+    String(slaveName_, error.slaveName);
+    RecordNumbers(error);
+    EndHeader(SpellingOf(kJobError));
   }
   for (const BanRecord& ban : job.Bans()) {
-    out.Header(kBan).Nl();
-    out.Label(kSlaveName).String(ban.slaveName).Nlb();
-    out.Label(kDescription).String(ban.description).Nlb();
-    WriteRecordNumbers(out, ban);
-    out.EndHeader(kBan).Nl();
+    Header(SpellingOf(kBan));
+    String(slaveName_, ban.slaveName);
+    String(SpellingOf(kDescription), ban.description);
+    RecordNumbers(ban);
+    EndHeader(SpellingOf(kBan));
   }
-  out.EndHeader(kJob).Nl();
+  EndHeader(SpellingOf(kJob));
+}
+
+void PoolWriter::Frame(const tessary::Frame& frame) {
+  // A file holds hundreds of thousands of frames: each block is assembled in a buffer and
+  // appended at once.
+  constexpr std::size_t kNumberRoom = 24;  // any 64-bit number or float, with room to spare
+  const std::string& slave = frame.SlaveName();
+  const std::size_t room = frame_.header.Size() + frame_.endHeader.Size() + name_.label.Size() +
+                           frameName_.size() + slaveName_.label.Size() + slave.size() + number_.label.Size() +
+                           reserved_.label.Size() + percent_.label.Size() + startTime_.label.Size() +
+                           endTime_.label.Size() + 6 * kNumberRoom + 16;
+  if (block_.size() < room) block_.resize(room);
+  char* const start = block_.data();
+  char* at = start;
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  const auto line = [&](const Spelling& keyword, auto value) {
+    put(keyword.label.Text());
+    at = std::to_chars(at, at + kNumberRoom, value).ptr;
+    *at++ = '\n';
+  };
+  put(frame_.header.Text());
+  *at++ = '\n';
+  put(name_.label.Text());
+  put(frameName_);
+  at = std::to_chars(at, at + kNumberRoom, frame.Number()).ptr;
+  *at++ = '\n';
+  // The name alone is kept for a frame whose slave is unknown, so it survives the save.
+  if (!slave.empty()) {
+    put(slaveName_.label.Text());
+    char* const name = at;
+    put(slave);
+    std::replace_if(
+        name, at, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    *at++ = '\n';
+  }
+  line(number_, frame.Number());
+  line(reserved_, frame.Reserved());
+  line(percent_, std::isfinite(frame.Percent()) ? frame.Percent() : 0.0f);
+  line(startTime_, frame.StartTime());
+  line(endTime_, frame.EndTime());
+  put(frame_.endHeader.Text());
+  *at++ = '\n';
+  text_.append(start, static_cast<std::size_t>(at - start));
+}
+
+void PoolWriter::RecordNumbers(const JobRecordFields& record) {
+  Number(number_, record.frame);
+  Float(percent_, record.percent);
+  Number(SpellingOf(kRecordTime), record.time);
+  Number(SpellingOf(kRecordStartTime), record.startTime);
 }
 
 // --- Reading ------------------------------------------------------------------------------------
@@ -192,6 +420,17 @@ class PoolReader {
   void SkipRestOfJob();
   bool ReadFrameList(Job& job, std::int32_t listId);
   bool ReadFrame(FrameFields& frame);
+  // Frames are most of a file, and the writer spells their lines one way only: such a line is
+  // taken by its bytes, without the keyword table. Any other line is left to the general path.
+  enum class Canonical { No, Taken, End };
+  Canonical CanonicalFrameLine(FrameFields& frame);
+  // The read position, when it is the start of a line of a stream that ends with a line end
+  // (as every stream being read does); none otherwise.
+  const char* LineStart() const;
+  // Whether the line at `at` is exactly `text`.
+  bool IsWholeLine(const char* at, const Pattern& line) const;
+  // Moves the read position to the start of the line after the line end at `lineEnd`.
+  void ConsumeThrough(const char* lineEnd);
   bool AddFrame(Job& job, bool completed, FrameFields& fields, Frame*& lastStarted);
   bool ReadRecord(JobRecordFields& record, std::int32_t id);
   // A settings block read through the record's own ParseArg hook. A block that loses its end
@@ -200,12 +439,22 @@ class PoolReader {
   void CloseSettings(SettingsRecord& record);
   // A frame number as a 32-bit long (negative numbers wrap) or an unsigned 32-bit number.
   bool ReadFrameNumber(std::uint32_t& number);
-  FrameSlave* FindSlave(const std::string& name) const;
+  FrameSlave* FindSlave(const std::string& name);
 
   KivoStream& in_;
   CPoolDoc& pool_;
   std::vector<std::int32_t> open_;
   std::size_t tokenStart_ = 0;
+  // The slave of each name met so far (none for a name nobody has).
+  std::unordered_map<std::string, FrameSlave*> slavesByName_;
+  const Spelling& frame_ = SpellingOf(kFrame);
+  const Spelling& name_ = SpellingOf(kName);
+  const Spelling& slaveName_ = SpellingOf(kSlaveName);
+  const Spelling& number_ = SpellingOf(kFrameNumber);
+  const Spelling& reserved_ = SpellingOf(kReserved);
+  const Spelling& percent_ = SpellingOf(kPercent);
+  const Spelling& startTime_ = SpellingOf(kStartTime);
+  const Spelling& endTime_ = SpellingOf(kEndTime);
 };
 
 bool PoolReader::Next(Token& token) {
@@ -389,7 +638,16 @@ bool PoolReader::ReadFrameList(Job& job, std::int32_t listId) {
   OpenBlock block(*this, listId);
   const bool completed = listId == kCompletedFrames;
   Frame* lastStarted = nullptr;
-  for (Token token; Next(token);) {
+  for (;;) {
+    const char* at = LineStart();
+    if (at != nullptr && IsWholeLine(at, frame_.header)) {
+      ConsumeThrough(at + frame_.header.Size());
+      FrameFields fields;
+      if (!ReadFrame(fields) || !AddFrame(job, completed, fields, lastStarted)) return false;
+      continue;
+    }
+    Token token;
+    if (!Next(token)) break;
     if (token.Is(TokenType::EndHeader, listId)) return true;
     if (EndsInnermost(token)) {
       PutBack();
@@ -413,7 +671,12 @@ bool PoolReader::ReadFrameList(Job& job, std::int32_t listId) {
 
 bool PoolReader::ReadFrame(FrameFields& frame) {
   OpenBlock block(*this, kFrame);
-  for (Token token; Next(token);) {
+  for (;;) {
+    const Canonical canonical = CanonicalFrameLine(frame);
+    if (canonical == Canonical::End) return true;
+    if (canonical == Canonical::Taken) continue;
+    Token token;
+    if (!Next(token)) break;
     if (token.Is(TokenType::EndHeader, kFrame)) return true;
     if (EndsInnermost(token)) {
       PutBack();
@@ -448,6 +711,86 @@ bool PoolReader::ReadFrame(FrameFields& frame) {
     }
   }
   return false;
+}
+
+const char* PoolReader::LineStart() const {
+  const std::string& data = in_.Data();
+  const std::size_t position = in_.Position();
+  if (position >= data.size() || data.back() != '\n' || (position != 0 && data[position - 1] != '\n'))
+    return nullptr;
+  return data.data() + position;
+}
+
+bool PoolReader::IsWholeLine(const char* at, const Pattern& line) const {
+  return line.At(at, in_.Data().data() + in_.Data().size()) && at[line.Size()] == '\n';
+}
+
+void PoolReader::ConsumeThrough(const char* lineEnd) {
+  tokenStart_ = in_.Position();
+  in_.Seek(static_cast<std::size_t>(lineEnd - in_.Data().data()) + 1);
+}
+
+PoolReader::Canonical PoolReader::CanonicalFrameLine(FrameFields& frame) {
+  const char* at = LineStart();
+  if (at == nullptr) return Canonical::No;
+  const char* const end = in_.Data().data() + in_.Data().size();  // the last byte is a line end
+  const char* value = nullptr;
+  const auto is = [&](const Spelling& keyword) {
+    if (!keyword.label.At(at, end)) return false;
+    value = at + keyword.label.Size();
+    return true;
+  };
+  // A number is taken when it fills the rest of its line; where it stops is the line end.
+  const auto parse = [&](auto& parsed) -> const char* {
+    const auto [stop, error] = std::from_chars(value, end, parsed);
+    return error == std::errc() && stop != value && *stop == '\n' ? stop : nullptr;
+  };
+  const auto take = [&](auto& field) {
+    auto parsed = field;
+    const char* lineEnd = parse(parsed);
+    if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(field)>>) {
+      if (lineEnd != nullptr && !std::isfinite(parsed)) lineEnd = nullptr;
+    }
+    if (lineEnd == nullptr) return Canonical::No;
+    field = parsed;
+    ConsumeThrough(lineEnd);
+    return Canonical::Taken;
+  };
+  const auto restOfLine = [&]() { return static_cast<const char*>(std::memchr(value, '\n', end - value)); };
+
+  if (*at == '<') {
+    if (!IsWholeLine(at, frame_.endHeader)) return Canonical::No;
+    ConsumeThrough(at + frame_.endHeader.Size());
+    return Canonical::End;
+  }
+  if (is(name_)) {
+    ConsumeThrough(restOfLine());  // the name is made from the number
+    return Canonical::Taken;
+  }
+  if (is(slaveName_)) {
+    const char* lineEnd = restOfLine();
+    const std::size_t length = static_cast<std::size_t>(lineEnd - value);
+    if (length > KivoStream::kMaxStringLength || (length != 0 && lineEnd[-1] == '\r')) return Canonical::No;
+    frame.slaveName.assign(value, length);
+    ConsumeThrough(lineEnd);
+    return Canonical::Taken;
+  }
+  if (is(number_)) {
+    std::int64_t wide = 0;
+    const char* lineEnd = parse(wide);
+    if (lineEnd == nullptr || wide < std::numeric_limits<std::int32_t>::min() ||
+        wide > std::numeric_limits<std::uint32_t>::max()) {
+      return Canonical::No;
+    }
+    frame.number = static_cast<std::uint32_t>(wide);
+    ConsumeThrough(lineEnd);
+    return Canonical::Taken;
+  }
+  if (is(reserved_)) return take(frame.reserved);
+  if (is(percent_)) return take(frame.percent);
+  if (is(startTime_)) return take(frame.startTime);
+  if (is(endTime_)) return take(frame.endTime);
+  return Canonical::No;
 }
 
 bool PoolReader::AddFrame(Job& job, bool completed, FrameFields& fields, Frame*& lastStarted) {
@@ -569,34 +912,30 @@ bool PoolReader::ReadFrameNumber(std::uint32_t& number) {
   return true;
 }
 
-FrameSlave* PoolReader::FindSlave(const std::string& name) const {
+FrameSlave* PoolReader::FindSlave(const std::string& name) {
   SlaveList* slaves = pool_.Context().slaves;
-  return slaves != nullptr ? slaves->Find(name) : nullptr;
+  if (slaves == nullptr) return nullptr;
+  const auto known = slavesByName_.find(name);
+  if (known != slavesByName_.end()) return known->second;
+  FrameSlave* slave = slaves->Find(name);
+  slavesByName_.emplace(name, slave);
+  return slave;
 }
 
 }  // namespace
 
-void WritePool(const CPoolDoc& pool, KivoStream& out) {
-  out.SetVersion(kFileVersionWritten);
-  out.Header(kPool).Nl();
-  out.Label(kFileVersion).Float(kFileVersionWritten).Nl();
-  out.Label(kAutoJoin).Int(pool.AutoJoin() ? 1 : 0).Nl();
-  for (int platform = 0; platform < kPlatformCount; ++platform) {
-    const PlatformPoolOptions& options = pool.Overrides()[platform];
-    const std::int32_t* labels = kOverrideLabels[platform];
-    // The paths name files on the slave machines: written as they stand, never made relative.
-    if (options.overrideSlave) out.Label(labels[0]).String(options.slavePath).Nlb();
-    if (options.overrideFolders) out.Label(labels[1]).String(options.folderPath).Nlb();
-    if (options.overrideScheme) out.Label(labels[2]).String(options.schemePath).Nlb();
-  }
-  for (const auto& job : pool.Jobs()) WriteJob(out, *job);
-  out.EndHeader(kPool).Nl();
+std::string PoolText(const CPoolDoc& pool, std::string_view basePath) {
+  PoolWriter writer(basePath);
+  writer.Pool(pool);
+  return writer.Take();
 }
 
-void WritePoolCopy(const CPoolDoc& pool, KivoStream& out) {
-  out.String(kCopyMark).Nl();
-  out.String(pool.PathName().empty() ? std::string(kCopyNotSaved) : pool.PathName()).Nl();
-  WritePool(pool, out);
+std::string PoolCopyText(const CPoolDoc& pool, std::string_view basePath) {
+  PoolWriter writer(basePath);
+  writer.Line(kCopyMark);
+  writer.Line(pool.PathName().empty() ? std::string_view(kCopyNotSaved) : std::string_view(pool.PathName()));
+  writer.Pool(pool);
+  return writer.Take();
 }
 
 bool ReadPool(KivoStream& in, CPoolDoc& pool) { return PoolReader(in, pool).ReadPool(); }

@@ -21,16 +21,18 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "farm/pool_doc.h"
 #include "support/kivo_stream.h"
 
 namespace tessary {
 
-// Writes the pool, version 16.0, from `out`'s current end.
-void WritePool(const CPoolDoc& pool, KivoStream& out);
+// The pool file's text, version 16.0, with paths relative to the file `basePath` (none: as they
+// are).
+std::string PoolText(const CPoolDoc& pool, std::string_view basePath);
 // A temporary copy: "TEMPPOOL", then the pool's path or "NOTSAVED", each on a line, then the pool.
-void WritePoolCopy(const CPoolDoc& pool, KivoStream& out);
+std::string PoolCopyText(const CPoolDoc& pool, std::string_view basePath);
 
 // Reads a pool from `in`'s position into `pool`, a pool just made: its auto join and overrides
 // are taken from the file alone, its jobs appended. False when the first header is not the

@@ -136,11 +136,8 @@ std::string TempCopies::WriteCopy(const CPoolDoc& pool) const {
   if (!PrepareFolder()) return {};
   const std::string path = NewCopyName();
   if (path.empty()) return {};
-  KivoStream out;
   // Relative paths are taken against the pool's own file when it has one, as it is read back.
-  out.SetBasePath(pool.PathName().empty() ? path : pool.PathName());
-  WritePoolCopy(pool, out);
-  if (!ReplaceFileContents(path, out.Data())) {
+  if (!ReplaceFileContents(path, PoolCopyText(pool, pool.PathName().empty() ? path : pool.PathName()))) {
     Remove(path);
     return {};
   }

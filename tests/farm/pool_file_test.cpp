@@ -18,10 +18,7 @@ namespace {
 class PoolFile : public PoolFixture {
  protected:
   static std::string Write(const CPoolDoc& pool, const std::string& basePath = {}) {
-    KivoStream out;
-    out.SetBasePath(basePath);
-    WritePool(pool, out);
-    return out.TakeData();
+    return PoolText(pool, basePath);
   }
 
   std::string WriteFile(const std::string& name, const std::string& text) {
@@ -70,6 +67,101 @@ TEST_F(PoolFile, AnEmptyPoolIsFourLines) {
   EXPECT_EQ(Write(pool), expected);
   ASSERT_TRUE(pool.Save(folder / "empty.rpl"));
   EXPECT_EQ(ReadFile(folder / "empty.rpl"), expected);
+}
+
+TEST_F(PoolFile, TokensComeInTheirOrderWithTheirLineEnds) {
+  const std::string base = folder / "pools/shots.rpl";
+  CPoolDoc& pool = documents.New();
+  PoolOptions overrides;
+  overrides[kPlatformPC].overrideScheme = true;
+  overrides[kPlatformPC].schemePath = "D:\\schemes\\a.sch";
+  overrides[kPlatformMac].overrideFolders = true;
+  overrides[kPlatformMac].folderPath = "/Volumes/Zen/Plugins";
+  pool.SetOverrides(overrides);
+  Job& job = AddJob(pool, "Two\nlines", 3);
+  job.SetProjectPath(folder / "shot.prj");
+  job.SetChoreography(folder / "take.cho");
+  job.SetChoreographyIsFile(true);
+  job.SetCameraName("Camera");
+  FakeSlave longNamed(std::string(3000, 'n'));
+  Render(job, longNamed, 5);
+  Frame* busy = job.TakePendingHead(nullptr);
+  job.SetFrameSlave(*busy, &ghost);
+  job.SetFramePercent(*busy, 0.125f);
+  JobErrorRecord error;
+  error.description = "failed";
+  error.slaveName = "ghost";
+  error.frame = 2;
+  error.percent = 0.125f;
+  error.time = clock.Now();
+  error.startTime = clock.Now() - 1;
+  job.AddLoadedError(error);
+  BanRecord ban;
+  ban.description = "banned";
+  ban.slaveName = "ghost";
+  ban.time = clock.Now();
+  job.AddLoadedBan(ban);
+
+  // The same tokens through the token stream, in the order the pool file has them.
+  KivoStream out;
+  out.SetBasePath(base);
+  out.Header(344).Nl();
+  out.Label(1354).Float(16.0f).Nl();
+  out.Label(1819).Int(0).Nl();
+  out.Label(1843).String(overrides[kPlatformPC].schemePath).Nlb();
+  out.Label(1845).String(overrides[kPlatformMac].folderPath).Nlb();
+  out.Header(327).Nl();
+  out.Label(4007).String(job.Name()).Nlb();
+  out.Label(1820).Path(job.ProjectPath()).Nlb();
+  out.Label(1390).Path(job.Choreography()).Nlb();
+  out.Label(1822).String("Camera").Nlb();
+  out.Label(1848).String("").Nlb();
+  out.Label(1840).Bool(false).Nl();
+  job.RenderSettings().Write(out);
+  job.OutputSettings().Write(out);
+  const auto frameBlock = [&](const Frame& frame) {
+    out.Header(323).Nl();
+    out.Label(4007).String(frame.Name()).Nlb();
+    if (!frame.SlaveName().empty()) out.Label(1825).String(frame.SlaveName()).Nlb();
+    out.Label(1566).Int(frame.Number()).Nl();
+    out.Label(1826).Int(frame.Reserved()).Nl();
+    out.Label(1827).Float(frame.Percent()).Nl();
+    out.Label(1828).Int(frame.StartTime()).Nl();
+    out.Label(1829).Int(frame.EndTime()).Nl();
+    out.EndHeader(323).Nl();
+  };
+  out.Header(343).Nl();
+  for (const Frame& frame : job.Pending()) frameBlock(frame);
+  for (const Frame& frame : job.InProgress()) frameBlock(frame);
+  out.EndHeader(343).Nl();
+  out.Header(305).Nl();
+  out.Label(3800).Int(0).Nl();
+  out.Label(1849).Int(0).Nl();
+  for (const Frame& frame : job.Completed()) frameBlock(frame);
+  out.EndHeader(305).Nl();
+  out.Header(316).Nl();
+  out.Label(4018).String("failed").Nlb();
+  out.Label(1825).String("ghost").Nlb();
+  out.Label(1566).Int(2).Nl();
+  out.Label(1827).Float(0.125f).Nl();
+  out.Label(1837).Int(error.time).Nl();
+  out.Label(1839).Int(error.startTime).Nl();
+  out.EndHeader(316).Nl();
+  out.Header(298).Nl();
+  out.Label(1825).String("ghost").Nlb();
+  out.Label(4018).String("banned").Nlb();
+  out.Label(1566).Int(0).Nl();
+  out.Label(1827).Float(0.0f).Nl();
+  out.Label(1837).Int(ban.time).Nl();
+  out.Label(1839).Int(0).Nl();
+  out.EndHeader(298).Nl();
+  out.EndHeader(327).Nl();
+  out.EndHeader(344).Nl();
+
+  const std::string text = Write(pool, base);
+  EXPECT_EQ(text, out.Data());
+  EXPECT_NE(text.find("\nName=Two lines\n"), std::string::npos);
+  EXPECT_NE(text.find("\nChoreographyFile=../take.cho\n"), std::string::npos);
 }
 
 TEST_F(PoolFile, APoolInEveryStateSurvivesSavingAndReopening) {
