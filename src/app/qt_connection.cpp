@@ -61,6 +61,9 @@ void QtConnection::OnReadyRead() {
     if (bytes.isEmpty()) break;
     handler_->OnReceive(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
+  // The replies go out now rather than on the next pass of the event loop: a messenger waiting for
+  // its next frame waits one pass less, and the loop watches the socket for writing no more.
+  if (handler_) socket_->flush();
 }
 
 void QtConnection::OnGone(int lossCode) {
