@@ -713,7 +713,7 @@ bool PoolReader::ReadFrame(FrameFields& frame) {
   return false;
 }
 
-const char* PoolReader::LineStart() const {
+inline const char* PoolReader::LineStart() const {
   const std::string& data = in_.Data();
   const std::size_t position = in_.Position();
   if (position >= data.size() || data.back() != '\n' || (position != 0 && data[position - 1] != '\n'))
@@ -742,8 +742,27 @@ PoolReader::Canonical PoolReader::CanonicalFrameLine(FrameFields& frame) {
   };
   // A number is taken when it fills the rest of its line; where it stops is the line end.
   const auto parse = [&](auto& parsed) -> const char* {
-    const auto [stop, error] = std::from_chars(value, end, parsed);
-    return error == std::errc() && stop != value && *stop == '\n' ? stop : nullptr;
+    using Value = std::remove_reference_t<decltype(parsed)>;
+    if constexpr (std::is_integral_v<Value>) {
+      // Integers as the writer gives them: an optional "-" and at most 18 digits, which no 64-bit
+      // value overflows; longer ones take the general path.
+      const char* digit = value + (*value == '-' ? 1 : 0);
+      std::int64_t magnitude = 0;
+      const char* first = digit;
+      for (; static_cast<unsigned char>(*digit - '0') <= 9; ++digit) {
+        if (digit - first == 18) return nullptr;
+        magnitude = magnitude * 10 + (*digit - '0');
+      }
+      if (digit == first || *digit != '\n') return nullptr;
+      const std::int64_t number = *value == '-' ? -magnitude : magnitude;
+      if (number < std::numeric_limits<Value>::min() || number > std::numeric_limits<Value>::max())
+        return nullptr;
+      parsed = static_cast<Value>(number);
+      return digit;
+    } else {
+      const auto [stop, error] = std::from_chars(value, end, parsed);
+      return error == std::errc() && stop != value && *stop == '\n' ? stop : nullptr;
+    }
   };
   const auto take = [&](auto& field) {
     auto parsed = field;

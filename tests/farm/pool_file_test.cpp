@@ -427,6 +427,54 @@ TEST_F(PoolFile, DamagedFilesFailWholeOrLoseOnlyTheBrokenJob) {
   }
 }
 
+TEST_F(PoolFile, FrameLinesReadAlikeInEverySpellingTheStreamAllows) {
+  const auto crlf = [](std::string text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const std::string canonical =
+      "<Frame>\nName=Frame 5\nSlaveName=node\nFrameNumber=5\nReserved=2\nPercentComplete=0.5\n"
+      "StartTime=100\nEndTime=0\n</Frame>\n";
+  const std::vector<std::pair<const char*, std::string>> spellings = {
+      {"as written", canonical},
+      {"other letter case",
+       "<frame>\nslavename=node\nFRAMENUMBER=5\nreserved=2\npercentcomplete=0.5\nstarttime=100\n"
+       "</FRAME>\n"},
+      {"CR LF line ends", crlf(canonical)},
+      {"blanks and tabs",
+       "  <Frame>\n\tSlaveName=node\n  FrameNumber= 5\nReserved=2  \nPercentComplete=0.5\t\n"
+       " StartTime=100\n\t</Frame>\n"},
+      {"signs, zeros and ids",
+       "<#323>\nSlaveName=node\n#1566=+0000000000000000000005\nReserved=+2\n#1827=5e-1\n"
+       "StartTime=0100\n</#323>\n"},
+      {"the older syntax",
+       "[Frame]\nSlaveName=node\nFrameNumber=5\nReserved=2\nPercentComplete=.5\nStartTime=100\n"
+       "[/Frame]\n"},
+      {"values followed by more",
+       "<Frame>\nSlaveName=node\nFrameNumber=5 6\nReserved=2 x\nPercentComplete=0.5 1\n"
+       "StartTime=100 7\n</Frame>\n"},
+  };
+  for (const auto& [what, frame] : spellings) {
+    SCOPED_TRACE(what);
+    const std::string path = WriteFile("spelling.rpl", "<Pool>\n<Job>\nName=Shot\n<PendingFrames>\n" + frame +
+                                                           frame + "</PendingFrames>\n</Job>\n</Pool>\n");
+    CPoolDoc* pool = documents.Open(path);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->Jobs().size(), 1u);
+    const Job& job = *pool->Jobs()[0];
+    ASSERT_EQ(job.Pending().Count(), 2u);
+    for (const Frame& read : job.Pending()) {
+      EXPECT_EQ(read.Number(), 5u);
+      EXPECT_EQ(read.SlaveName(), "node");
+      EXPECT_EQ(read.Reserved(), 2);
+      EXPECT_EQ(read.Percent(), 0.5f);
+      EXPECT_EQ(read.StartTime(), 100);
+    }
+    documents.Close(*pool);
+  }
+}
+
 TEST_F(PoolFile, AbsurdValuesAreIgnored) {
   const std::string path =
       WriteFile("absurd.rpl",
