@@ -59,7 +59,6 @@ constexpr const char* kCopyNotSaved = "NOTSAVED";
 
 // --- Writing ------------------------------------------------------------------------------------
 
-// How the token stream spells a keyword of ours, in a stream of version 13.0 and above.
 // A keyword's text as it stands in a file, with what a reader needs to recognise it fast:
 // keywords are short, so they are compared sixteen bytes at a time where the data allows it.
 class Pattern {
@@ -94,6 +93,7 @@ class Pattern {
   std::uint64_t masks_[2] = {0, 0};
 };
 
+// How the token stream spells a keyword of ours, in a stream of version 13.0 and above.
 struct Spelling {
   Pattern label;      // "FrameNumber="
   Pattern header;     // "<Frame>"
@@ -103,39 +103,14 @@ struct Spelling {
 const Spelling& SpellingOf(std::int32_t id) {
   static const std::unordered_map<std::int32_t, Spelling> spellings = [] {
     std::unordered_map<std::int32_t, Spelling> made;
-    for (const std::int32_t keyword : {kPool,
-                                       kFileVersion,
-                                       kAutoJoin,
-                                       kJob,
-                                       kName,
-                                       kProjectFile,
-                                       kChoreographyFile,
-                                       kChoreography,
-                                       kCameraName,
-                                       kCameraPath,
-                                       kDisabled,
-                                       kPendingFrames,
-                                       kCompletedFrames,
-                                       kSortKey,
-                                       kSortAscending,
-                                       kFrame,
-                                       kSlaveName,
-                                       kFrameNumber,
-                                       kReserved,
-                                       kPercent,
-                                       kStartTime,
-                                       kEndTime,
-                                       kJobError,
-                                       kBan,
-                                       kDescription,
-                                       kRecordTime,
-                                       kRecordStartTime,
-                                       kOverrideLabels[0][0],
-                                       kOverrideLabels[0][1],
-                                       kOverrideLabels[0][2],
-                                       kOverrideLabels[1][0],
-                                       kOverrideLabels[1][1],
-                                       kOverrideLabels[1][2]}) {
+    // clang-format off
+    for (const std::int32_t keyword :
+         {kPool, kFileVersion, kAutoJoin, kJob, kName, kProjectFile, kChoreographyFile, kChoreography, kCameraName,
+          kCameraPath, kDisabled, kPendingFrames, kCompletedFrames, kSortKey, kSortAscending, kFrame, kSlaveName,
+          kFrameNumber, kReserved, kPercent, kStartTime, kEndTime, kJobError, kBan, kDescription, kRecordTime,
+          kRecordStartTime, kOverrideLabels[0][0], kOverrideLabels[0][1], kOverrideLabels[0][2],
+          kOverrideLabels[1][0], kOverrideLabels[1][1], kOverrideLabels[1][2]}) {
+      // clang-format on
       const std::string text = KeywordTable::Builtin().Text(keyword);
       made.emplace(keyword,
                    Spelling{Pattern(text + "="), Pattern("<" + text + ">"), Pattern("</" + text + ">")});
@@ -244,6 +219,8 @@ void PoolWriter::Pool(const CPoolDoc& pool) {
     if (options.overrideScheme) String(SpellingOf(labels[2]), options.schemePath);
   }
   frameName_ = Strings().Get(4695) + " ";
+  std::replace_if(
+      frameName_.begin(), frameName_.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   for (const auto& job : pool.Jobs()) Job(*job);
   EndHeader(SpellingOf(kPool));
 }
@@ -427,7 +404,7 @@ class PoolReader {
   // The read position, when it is the start of a line of a stream that ends with a line end
   // (as every stream being read does); none otherwise.
   const char* LineStart() const;
-  // Whether the line at `at` is exactly `text`.
+  // Whether the line at `at` is exactly `line`.
   bool IsWholeLine(const char* at, const Pattern& line) const;
   // Moves the read position to the start of the line after the line end at `lineEnd`.
   void ConsumeThrough(const char* lineEnd);
