@@ -23,6 +23,7 @@ Server::Server(Registry& registry, Prompts& prompts, const QString& dataFolder, 
       poolContext_{farm_, options_, log_, titles_, &slaves_},
       pools_(poolContext_),
       copies_(tempFolder.isEmpty() ? TempCopies::DefaultUserTempFolder() : tempFolder.toStdString()),
+      presets_(dataFolder.toStdString(), registry, &prompts),
       ports_(prompts, [this](std::unique_ptr<QtConnection> connection) { Accept(std::move(connection)); }) {
   options_.events.SetLauncher(&launcher_);
   farm_.SetEvents(&options_.events);
@@ -45,6 +46,7 @@ bool Server::Start(int portOverride) {
   if (registry_.GetRegistryString("General", "Use Log", "1ST TIME") == "1ST TIME") {
     registry_.SetRegistryString("General", "Use Log", "OFF");
   }
+  presets_.LoadPresets();
   slaves_.Load(SlaveListPath().toStdString());
   stopped_ = false;
   if (!ports_.Open(options_.portNumber)) return false;

@@ -13,6 +13,7 @@
 #include "farm/pool_doc.h"
 #include "farm/pool_documents.h"
 #include "farm/temp_copies.h"
+#include "jobdef/render_settings_preset.h"
 #include "net/slave_list.h"
 #include "records/options.h"
 #include "support/clock.h"
@@ -72,6 +73,7 @@ class Server : public QObject {
   SlaveList& Slaves() { return slaves_; }
   PoolDocuments& Pools() { return pools_; }
   TempCopies& Copies() { return copies_; }
+  PresetLibrary& Presets() { return presets_; }
   const Options& GetOptions() const { return options_; }
   ServerLog& Log() { return log_; }
   FarmContext& Farm() { return farm_; }
@@ -97,6 +99,7 @@ class Server : public QObject {
   // Declared after the slave list: pools close, sending their slaves out, before sessions end.
   PoolDocuments pools_;
   TempCopies copies_;
+  PresetLibrary presets_;
   ListeningPorts ports_;
   QTimer tickTimer_;
   QTimer copyTimer_;
