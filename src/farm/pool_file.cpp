@@ -403,7 +403,14 @@ class PoolReader {
   Canonical CanonicalFrameLine(FrameFields& frame);
   // The read position, when it is the start of a line of a stream that ends with a line end
   // (as every stream being read does); none otherwise.
-  const char* LineStart() const;
+  const char* LineStart() const {
+    const std::string& data = in_.Data();
+    const std::size_t position = in_.Position();
+    if (position >= data.size() || data.back() != '\n' || (position != 0 && data[position - 1] != '\n')) {
+      return nullptr;
+    }
+    return data.data() + position;
+  }
   // Whether the line at `at` is exactly `line`.
   bool IsWholeLine(const char* at, const Pattern& line) const;
   // Moves the read position to the start of the line after the line end at `lineEnd`.
@@ -688,14 +695,6 @@ bool PoolReader::ReadFrame(FrameFields& frame) {
     }
   }
   return false;
-}
-
-inline const char* PoolReader::LineStart() const {
-  const std::string& data = in_.Data();
-  const std::size_t position = in_.Position();
-  if (position >= data.size() || data.back() != '\n' || (position != 0 && data[position - 1] != '\n'))
-    return nullptr;
-  return data.data() + position;
 }
 
 bool PoolReader::IsWholeLine(const char* at, const Pattern& line) const {
