@@ -17,6 +17,7 @@
 #endif
 
 #include "farm/job.h"
+#include "silent_prompts.h"
 #include "support/clock.h"
 #include "support/prompts.h"
 
@@ -24,18 +25,6 @@ namespace tessary {
 namespace {
 
 constexpr std::uint32_t kFrames = 200000;
-
-class SilentPrompts : public Prompts {
- public:
-  int MessageRequest(std::string_view, int, int preselected) override { return preselected; }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
-};
 
 struct Farm {
   ManualClock clock{1'700'000'000};

@@ -25,24 +25,13 @@
 
 #include "farm/pool_doc.h"
 #include "farm/pool_file.h"
+#include "silent_prompts.h"
 #include "support/clock.h"
 #include "support/prompts.h"
 #include "support/server_log.h"
 
 namespace tessary {
 namespace {
-
-class SilentPrompts : public Prompts {
- public:
-  int MessageRequest(std::string_view, int, int preselected) override { return preselected; }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
-};
 
 class NoLog : public ServerLog {
  public:
