@@ -1,7 +1,7 @@
 // The whole farm under load, over loopback:
 // - the headless server as its own process rendering a large pool for 100 simulated slaves with
-//   zero-time frames: frames a second beside a raw ping-pong of the same message sizes between two
-//   plain sockets, and the time a slave waits from its frame-complete report to its next frame;
+//   zero-time frames: frames a second beside a raw ping-pong of the same messages over 100 plain
+//   sockets, and the time a slave waits from its frame-complete report to its next frame;
 // - the same program with an idle pool: how long 1,000 slaves connecting at once take to be
 //   registered, and its resident memory per connected slave with 2,000 of them;
 // - a server in this process with 2,000 idle slaves: the cost of one status tick.
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +37,8 @@
 #include "app/server.h"
 #include "farm/pool_doc.h"
 #include "farm/pool_file.h"
+#include "jobdef/output_settings.h"
+#include "jobdef/render_settings.h"
 #include "net/message_framing.h"
 #include "support/files.h"
 #include "tools/messenger_simulator.h"
@@ -295,32 +299,78 @@ const FarmRun& FarmRenders() {
   return run;
 }
 
-// Blocking loopback TCP, the least any server and messenger can do for one frame.
+// Raw loopback TCP with the farm's shape: `pairs` connections, each with one exchange in flight,
+// served by one thread and one epoll loop at each end, as the server and the simulator each run
+// one event loop. The messages are those of one frame of a loaded job: the server's end sends
+// the RenderInfoMsg with default settings and the FrameMsg; the messenger's end answers with
+// the two SuccessfulMsgs and the frame-complete report a zero-time frame brings. Round trips a
+// second.
+struct PingPongEnd {
+  int epoll = -1;
+  std::vector<int> sockets;
+  std::vector<std::string> buffers;  // bytes received and not yet answered, per socket
+};
+
 bool SendAll(int socket, const std::string& bytes) {
   for (std::size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
   return true;
 }
 
-bool ReceiveAll(int socket, std::string& buffer) {
-  for (std::size_t received = 0; received < buffer.size();) {
-    const ssize_t n = ::recv(socket, buffer.data() + received, buffer.size() - received, 0);
-    if (n <= 0) return false;
-    received += static_cast<std::size_t>(n);
+// Waits for readable sockets and answers every whole `expected` message with `answer`; counts
+// the answers. Stops when `running` goes false or a socket fails.
+std::int64_t ServeEnd(PingPongEnd& end, const std::string& expected, const std::string& answer,
+                      const std::atomic<bool>& running) {
+  std::int64_t answered = 0;
+  epoll_event events[128];
+  char chunk[4096];
+  while (running.load(std::memory_order_relaxed)) {
+    const int ready = ::epoll_wait(end.epoll, events, 128, 50);
+    for (int i = 0; i < ready; ++i) {
+      const int index = static_cast<int>(events[i].data.u32);
+      const int socket = end.sockets[index];
+      std::string& buffer = end.buffers[index];
+      for (;;) {
+        const ssize_t n = ::recv(socket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n <= 0) break;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+      }
+      std::size_t whole = 0;
+      while (buffer.size() - whole >= expected.size()) {
+        whole += expected.size();
+        if (!SendAll(socket, answer)) return answered;
+        ++answered;
+      }
+      buffer.erase(0, whole);
+    }
   }
-  return true;
+  return answered;
 }
 
-// Round trips a second between two sockets of this process, each end on its own thread: the
-// server's side sends a framed FrameMsg, the slave's side answers with the SuccessfulMsg and the
-// frame-complete report a zero-time frame brings, in one write as the simulator's event loop
-// sends them.
-double PingPongRoundTripsPerSecond(int milliseconds, std::string& error) {
-  const std::string request = FrameMessage(FrameMsg(123456));
-  const std::string reply = FrameMessage(SuccessfulMsg(CN_RENDERFRAMEMSG, "Rendering")) +
+std::string FrameRequest() {
+  RenderInfoMsg info;
+  info.choreography = "Chor1";
+  info.cameraPath = "Chor1/Camera1";
+  info.projectPath = "/farm/shot.prj";
+  info.cameraName = "Camera1";
+  KivoStream render;
+  render.Label(1354).Float(KivoStream::kCurrentVersion).Nl();
+  NewRenderSettings().Write(render);
+  info.renderSettingsBlock = render.TakeData();
+  KivoStream output;
+  NewOutputSettings().Write(output);
+  info.outputSettingsBlock = output.TakeData();
+  return FrameMessage(info) + FrameMessage(FrameMsg(123456));
+}
+
+double PingPongRoundTripsPerSecond(int pairs, int milliseconds, std::string& error) {
+  const std::string request = FrameRequest();
+  const std::string reply = FrameMessage(SuccessfulMsg(CN_RENDERINFOMSG, "")) +
+                            FrameMessage(SuccessfulMsg(CN_RENDERFRAMEMSG, "Rendering")) +
                             FrameMessage(StreamMsg(CN_FRAMECOMPLETEMSG));
 
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -329,47 +379,55 @@ double PingPongRoundTripsPerSecond(int milliseconds, std::string& error) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
   if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::listen(listener, 1) != 0 ||
+      ::listen(listener, pairs) != 0 ||
       ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     error = "cannot listen on loopback";
     if (listener >= 0) ::close(listener);
     return 0;
   }
-  const int slave = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (::connect(slave, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    error = "cannot connect on loopback";
-    ::close(slave);
-    ::close(listener);
-    return 0;
-  }
-  const int server = ::accept(listener, nullptr, nullptr);
-  ::close(listener);
+  PingPongEnd server, messenger;
+  server.epoll = ::epoll_create1(0);
+  messenger.epoll = ::epoll_create1(0);
   const int on = 1;
-  ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-  ::setsockopt(slave, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-
-  std::thread messenger([&] {
-    std::string incoming(request.size(), '\0');
-    while (ReceiveAll(slave, incoming) && SendAll(slave, reply)) {
-    }
-  });
-  std::string incoming(reply.size(), '\0');
-  std::int64_t roundTrips = 0;
-  const auto start = SteadyClock::now();
-  const auto end = start + std::chrono::milliseconds(milliseconds);
-  auto now = start;
-  for (; now < end; now = SteadyClock::now()) {
-    if (!SendAll(server, request) || !ReceiveAll(server, incoming)) {
-      error = "the ping-pong connection failed";
+  for (int i = 0; i < pairs && error.empty(); ++i) {
+    const int slave = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(slave, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      error = "cannot connect on loopback";
+      ::close(slave);
       break;
     }
-    ++roundTrips;
+    const int accepted = ::accept(listener, nullptr, nullptr);
+    for (auto [end, socket] : {std::pair{&server, accepted}, std::pair{&messenger, slave}}) {
+      ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.u32 = static_cast<std::uint32_t>(end->sockets.size());
+      ::epoll_ctl(end->epoll, EPOLL_CTL_ADD, socket, &event);
+      end->sockets.push_back(socket);
+      end->buffers.emplace_back();
+    }
   }
-  ::shutdown(server, SHUT_RDWR);
-  messenger.join();
-  ::close(server);
-  ::close(slave);
-  return static_cast<double>(roundTrips) / std::chrono::duration<double>(now - start).count();
+  ::close(listener);
+
+  std::atomic<bool> running{error.empty()};
+  std::thread messengerThread([&] { ServeEnd(messenger, request, reply, running); });
+  // Every connection gets its first request; each reply brings the next.
+  for (int socket : server.sockets) SendAll(socket, request);
+  std::int64_t roundTrips = 0;
+  const auto start = SteadyClock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    running = false;
+  });
+  roundTrips = ServeEnd(server, reply, request, running);
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  stopper.join();
+  messengerThread.join();
+  for (PingPongEnd* end : {&server, &messenger}) {
+    for (int socket : end->sockets) ::close(socket);
+    ::close(end->epoll);
+  }
+  return seconds > 0 ? static_cast<double>(roundTrips) / seconds : 0;
 }
 
 struct IdleRun {
@@ -499,7 +557,7 @@ void FramesPerSecond(benchmark::State& state) {
 
 void PingPong(benchmark::State& state) {
   std::string error;
-  const double rate = PingPongRoundTripsPerSecond(2000, error);
+  const double rate = PingPongRoundTripsPerSecond(kFarmSlaves, 2000, error);
   Report(state, error, rate, "round trips/s", 2.0);
 }
 
