@@ -1,0 +1,65 @@
+#pragma once
+// Which commands of the job view's menus are offered for a selection of jobs and frames. Plain
+// functions, so that the menus, the pool's "&Job" menu and the tests share one answer.
+
+#include <span>
+#include <vector>
+
+#include "farm/frame.h"
+#include "farm/frame_container.h"
+#include "farm/job.h"
+
+namespace tessary {
+
+// The selected items by kind; a frame list row counts as neither a job nor a frame.
+struct JobViewSelection {
+  std::vector<Job*> jobs{};
+  std::vector<Frame*> frames{};
+  std::vector<const FrameContainer*> lists{};
+
+  bool Empty() const { return jobs.empty() && frames.empty() && lists.empty(); }
+};
+
+// The job menu and the pool's "&Job" menu.
+struct JobMenuState {
+  bool modify = false;        // exactly one job
+  bool deleteItems = false;   // always
+  bool disable = false;       // some selected job is enabled
+  bool enable = false;        // some selected job is disabled
+  bool addFrames = false;     // a job
+  bool deleteFrames = false;  // a job
+  bool resetFrames = false;   // some selected job has frames in progress or completed
+  bool showErrors = false;    // exactly one selected job has errors
+  bool clearErrors = false;   // some selected job has errors
+  bool showBans = false;      // exactly one selected job has bans
+  bool clearBans = false;     // some selected job has bans
+
+  bool operator==(const JobMenuState&) const = default;
+};
+JobMenuState EnabledJobCommands(std::span<Job* const> jobs);
+
+// The frame menu.
+struct FrameMenuState {
+  bool edit = false;          // some selected frame is completed
+  bool reset = false;         // frames are selected
+  bool deleteFrames = false;  // frames are selected
+
+  bool operator==(const FrameMenuState&) const = default;
+};
+FrameMenuState EnabledFrameCommands(std::span<Frame* const> frames);
+
+// Copy and cut take the selected jobs; paste needs jobs on the job clipboard.
+struct ClipboardMenuState {
+  bool copy = false;
+  bool cut = false;
+  bool paste = false;
+
+  bool operator==(const ClipboardMenuState&) const = default;
+};
+ClipboardMenuState EnabledClipboardCommands(const JobViewSelection& selection, bool clipboardHasJobs);
+
+// Whether the job or frame menu command `commandId` is offered for `selection`; false for ids of
+// neither menu.
+bool IsItemCommandEnabled(int commandId, const JobViewSelection& selection);
+
+}  // namespace tessary

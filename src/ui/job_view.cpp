@@ -1,0 +1,111 @@
+#include "ui/job_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace tessary {
+
+const std::array<JobListColumn, JobTreeModel::kColumnCount>& JobListColumns() {
+  static const std::array<JobListColumn, JobTreeModel::kColumnCount> columns{{
+      {"Name Column Width", 161},
+      {"Progress Column Width", 61},
+      {"Elapse Column Width", 59},
+      {"Slave Name Column Width", 75},
+      {"Errors Column Width", 43},
+      {"Banned Column Width", 54},
+      {"ProjectChorCamera Column Width", 160},
+      {"Quality Column Width", 71},
+      {"Frame Range Column Width", 80},
+      {"FPS Column Width", 33},
+      {"Output Name Column Width", 95},
+      {"Width Column Width", 44},
+      {"Height Column Width", 44},
+      {"Aspect Column Width", 45},
+      {"Num Passes Column Width", 54},
+      {"Gamma Column Width", 49},
+      {"Reflections Column Width", 25},
+      {"Motion Blur Column Width", 27},
+      {"DOF Column Width", 36},
+      {"Field Render Column Width", 25},
+      {"Alpha Buffer Column Width", 25},
+      {"Depth Buffer Column Width", 27},
+      {"Normal Buffer Column Width", 27},
+      {"Shadow Buffer Column Width", 27},
+      {"Stereo Column Width", 27},
+      {"Shadows Column Width", 25},
+      {"Toon Outline Column Width", 28},
+      {"Soften Column Width", 46},
+      {"Tint Column Width", 31},
+      {"Film Grain Column Width", 25},
+      {"Bloom Column Width", 42},
+      {"Dither Column Width", 42},
+      {"Alias Edges Column Width", 42},
+  }};
+  return columns;
+}
+
+std::vector<int> LoadJobListWidths(const Registry& registry) {
+  std::vector<int> widths;
+  for (const JobListColumn& column : JobListColumns()) {
+    const int width = registry.GetRegistryValue(kJobListSection, column.widthKey, column.defaultWidth);
+    widths.push_back(width >= 0 ? width : column.defaultWidth);
+  }
+  return widths;
+}
+
+void SaveJobListWidths(Registry& registry, std::span<const int> widths) {
+  const auto& columns = JobListColumns();
+  for (std::size_t i = 0; i < columns.size() && i < widths.size(); ++i) {
+    registry.SetRegistryValue(kJobListSection, columns[i].widthKey, widths[i]);
+  }
+}
+
+CJobView::CJobView(CPoolDoc& pool, Registry& registry, QWidget* parent)
+    : QTreeView(parent),
+      registry_(registry),
+      model_(new JobTreeModel(pool, this)),
+      delegate_(new ProgressDelegate(JobTreeModel::kPercentRole, this)) {
+  setModel(model_);
+  setItemDelegateForColumn(JobTreeModel::kProgressColumn, delegate_);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setUniformRowHeights(true);  // keeps long frame lists cheap to lay out
+  setAllColumnsShowFocus(true);
+  header()->setStretchLastSection(false);
+  const std::vector<int> widths = LoadJobListWidths(registry_);
+  for (int column = 0; column < JobTreeModel::kColumnCount; ++column) {
+    setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+  }
+}
+
+CJobView::~CJobView() { SaveJobListWidths(registry_, ColumnWidths()); }
+
+std::vector<int> CJobView::ColumnWidths() const {
+  std::vector<int> widths;
+  for (int column = 0; column < JobTreeModel::kColumnCount; ++column) widths.push_back(columnWidth(column));
+  return widths;
+}
+
+JobViewSelection CJobView::Selection() const {
+  JobViewSelection selection;
+  for (const QModelIndex& index : selectionModel()->selectedRows(0)) {
+    switch (model_->KindOf(index)) {
+      case JobTreeModel::ItemKind::Job:
+        selection.jobs.push_back(model_->JobOf(index));
+        break;
+      case JobTreeModel::ItemKind::FrameList:
+        selection.lists.push_back(model_->ListAt(index));
+        break;
+      case JobTreeModel::ItemKind::Frame:
+        selection.frames.push_back(model_->FrameAt(index));
+        break;
+      default:
+        break;
+    }
+  }
+  return selection;
+}
+
+}  // namespace tessary
