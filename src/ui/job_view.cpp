@@ -82,6 +82,38 @@ CJobView::CJobView(CPoolDoc& pool, Registry& registry, QWidget* parent)
 
 CJobView::~CJobView() { SaveJobListWidths(registry_, ColumnWidths()); }
 
+void CJobView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles) {
+  if (topLeft == bottomRight || !topLeft.isValid() || topLeft.parent() != bottomRight.parent()) {
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
+  if (paintedRowHeight_ <= 0) {
+    viewport()->update();
+    return;
+  }
+  // Only the rows on screen are looked at, one probe a row (the rows are of one height): asking
+  // where an item far off screen would be costs a walk through every expanded row. A hit repaints
+  // every pixel line its row may cover.
+  const QModelIndex parent = topLeft.parent();
+  const int height = paintedRowHeight_;
+  QRect dirty;
+  for (int y = height / 2; y < viewport()->height(); y += height) {
+    const QModelIndex shown = indexAt(QPoint(0, y));
+    if (!shown.isValid()) break;
+    if (shown.parent() == parent && shown.row() >= topLeft.row() && shown.row() <= bottomRight.row()) {
+      dirty |= QRect(0, y - height + 1, viewport()->width(), 2 * height - 1);
+    }
+  }
+  if (!dirty.isEmpty()) viewport()->update(dirty.intersected(viewport()->rect()));
+}
+
+void CJobView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+  paintedRowHeight_ = option.rect.height();
+  QTreeView::drawRow(painter, option, index);
+}
+
 std::vector<int> CJobView::ColumnWidths() const {
   std::vector<int> widths;
   for (int column = 0; column < JobTreeModel::kColumnCount; ++column) widths.push_back(columnWidth(column));

@@ -39,10 +39,20 @@ class CJobView final : public QTreeView {
   JobViewSelection Selection() const;
   std::vector<int> ColumnWidths() const;
 
+ protected:
+  // Repaints only the changed rows that are on screen: the base class repaints the whole viewport
+  // for any range of cells, which a progress report on a hidden frame would pay for.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
  private:
   Registry& registry_;
   JobTreeModel* model_;
   ProgressDelegate* delegate_;
+  // The height of every row (they are uniform), known once a row was painted.
+  mutable int paintedRowHeight_ = 0;
 };
 
 }  // namespace tessary

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPersistentModelIndex>
+#include <QRegion>
 
 #include <memory>
 #include <optional>
@@ -326,6 +329,47 @@ TEST_F(JobViewTest, TheViewsSelectionSplitsJobsListsAndFrames) {
   EXPECT_EQ(selected.jobs, std::vector<Job*>{&shot});
   EXPECT_EQ(selected.lists, std::vector<const FrameContainer*>{&shot.Pending()});
   EXPECT_EQ(selected.frames, std::vector<Frame*>{shot.Pending().Tail()});
+}
+
+// Collects the regions painted on a widget.
+class PaintSpy final : public QObject {
+ public:
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(JobViewTest, AProgressReportRepaintsOnlyTheChangedRowsOnScreen) {
+  Job& shot = AddJob("Shot", 199);
+  MemoryRegistry registry;
+  CJobView view(pool, registry);
+  view.resize(900, 400);
+  view.show();
+  view.expand(view.Model().IndexOf(shot));
+  view.expand(view.Model().IndexOfList(shot, FrameListKind::Pending));
+  QCoreApplication::processEvents();
+  PaintSpy spy;
+  view.viewport()->installEventFilter(&spy);
+  const int viewportHeight = view.viewport()->height();
+
+  Frame& hidden = *shot.Pending().Tail();
+  shot.SetFramePercent(hidden, 0.5f);  // the job's row changes too
+  QCoreApplication::processEvents();
+  const QRect jobRow = view.visualRect(view.Model().IndexOf(shot));
+  EXPECT_TRUE(spy.painted.contains(jobRow.center()));
+  EXPECT_LT(spy.painted.boundingRect().height(), viewportHeight / 2) << "not the whole viewport";
+
+  spy.painted = QRegion();
+  Frame& shown = *shot.Pending().Head()->Next();
+  const QRect shownRow = view.visualRect(view.Model().IndexOf(shown, 1));
+  ASSERT_TRUE(view.viewport()->rect().contains(shownRow));
+  shot.SetFramePercent(shown, 0.25f);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(spy.painted.contains(shownRow));
+  EXPECT_LT(spy.painted.boundingRect().height(), viewportHeight / 2);
+  view.viewport()->removeEventFilter(&spy);
 }
 
 // --- Enabling rules ------------------------------------------------------------------------------
