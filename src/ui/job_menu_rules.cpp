@@ -74,4 +74,53 @@ bool IsItemCommandEnabled(int commandId, const JobViewSelection& selection) {
   }
 }
 
+std::vector<MenuEntry> JobMenuEntries(const JobViewSelection& selection) {
+  const JobMenuState state = EnabledJobCommands(selection.jobs);
+  return {
+      {.commandId = kCommandModifyJob, .text = "Modify", .enabled = state.modify, .isDefault = true},
+      {.commandId = kCommandDeleteJob, .text = "&Delete", .enabled = state.deleteItems},
+      {.commandId = kCommandDisableJob, .text = "Disable", .enabled = state.disable},
+      {.commandId = kCommandEnableJob, .text = "Enable", .enabled = state.enable},
+      {.commandId = kCommandAddFrames, .text = "Add Frames...", .enabled = state.addFrames},
+      {.commandId = kCommandDeleteFrames, .text = "Delete Frames...", .enabled = state.deleteFrames},
+      {.commandId = kCommandResetFrames, .text = "Reset Frames", .enabled = state.resetFrames},
+      {.commandId = kCommandShowErrors, .text = "Show Errors...", .enabled = state.showErrors},
+      {.commandId = kCommandClearErrors, .text = "Clear All Errors", .enabled = state.clearErrors},
+      {.commandId = kCommandShowBans, .text = "Show Banned Slaves...", .enabled = state.showBans},
+      {.commandId = kCommandClearBans, .text = "Clear Banned Slaves", .enabled = state.clearBans},
+  };
+}
+
+std::vector<MenuEntry> FrameMenuEntries(const JobViewSelection& selection) {
+  const FrameMenuState state = EnabledFrameCommands(selection.frames);
+  return {
+      {.commandId = kCommandEditFrame, .text = "Edit", .enabled = state.edit, .isDefault = true},
+      {.commandId = kCommandResetFrame, .text = "Reset", .enabled = state.reset},
+      {.commandId = kCommandDeleteFrame, .text = "&Delete", .enabled = state.deleteFrames},
+  };
+}
+
+std::vector<MenuEntry> SortMenuEntries(const FrameCompleteContainer& completed) {
+  const int checked = completed.CheckedSortCommand();
+  std::vector<MenuEntry> entries{
+      {.commandId = kCommandSortByNumber, .text = "Frame Number"},
+      {.commandId = kCommandSortByRenderedOrder, .text = "Rendered Order"},
+      {.commandId = kCommandSortBySlaveName, .text = "Slave Name"},
+      {.commandId = kCommandSortByRenderedTime, .text = "Rendered Time"},
+  };
+  for (MenuEntry& entry : entries) {
+    entry.checkable = true;
+    entry.checked = entry.commandId == checked;
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> PoolMenuEntries(const CPoolDoc& pool) {
+  return {
+      {.commandId = kCommandNewJob, .text = "New Job"},
+      {.commandId = kCommandAutoJoin, .text = "&Auto Join", .checkable = true, .checked = pool.AutoJoin()},
+      {.commandId = kCommandPoolOptions, .text = "&Options"},
+  };
+}
+
 }  // namespace tessary

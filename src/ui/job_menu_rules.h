@@ -8,6 +8,7 @@
 #include "farm/frame.h"
 #include "farm/frame_container.h"
 #include "farm/job.h"
+#include "farm/pool_doc.h"
 
 namespace tessary {
 
@@ -61,5 +62,34 @@ ClipboardMenuState EnabledClipboardCommands(const JobViewSelection& selection, b
 // Whether the job or frame menu command `commandId` is offered for `selection`; false for ids of
 // neither menu.
 bool IsItemCommandEnabled(int commandId, const JobViewSelection& selection);
+
+// --- The context menus as the view shows them ----------------------------------------------
+
+// Pool commands of the pool's context menu.
+inline constexpr int kCommandNewJob = 32772;
+inline constexpr int kCommandAutoJoin = 32835;
+// "&Options" of the pool's context menu has no command id of its own here: the view reports it
+// apart.
+inline constexpr int kCommandPoolOptions = -1;
+
+struct MenuEntry {
+  int commandId;
+  const char* text;
+  bool enabled = true;
+  bool checkable = false;
+  bool checked = false;
+  bool isDefault = false;  // drawn bold; what a double click runs
+
+  bool operator==(const MenuEntry&) const = default;
+};
+
+// The job menu for `selection`, the command of a double click first and marked default.
+std::vector<MenuEntry> JobMenuEntries(const JobViewSelection& selection);
+// The frame menu for `selection`.
+std::vector<MenuEntry> FrameMenuEntries(const JobViewSelection& selection);
+// The completed list's "Sort" entries, the current key checked.
+std::vector<MenuEntry> SortMenuEntries(const FrameCompleteContainer& completed);
+// The pool's menu: "New Job", "&Auto Join" checked while it is on, "&Options".
+std::vector<MenuEntry> PoolMenuEntries(const CPoolDoc& pool);
 
 }  // namespace tessary

@@ -1,9 +1,15 @@
 #include "ui/job_view.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 
 #include <algorithm>
+
+#include "farm/tree_items.h"
 
 namespace tessary {
 
@@ -112,6 +118,67 @@ void CJobView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const {
   paintedRowHeight_ = option.rect.height();
   QTreeView::drawRow(painter, option, index);
+}
+
+std::unique_ptr<QMenu> CJobView::ContextMenuAt(const QModelIndex& index) {
+  std::vector<MenuEntry> entries;
+  switch (model_->KindOf(index)) {
+    case JobTreeModel::ItemKind::Job:
+      entries = JobMenuEntries(Selection());
+      break;
+    case JobTreeModel::ItemKind::Frame:
+      entries = FrameMenuEntries(Selection());
+      break;
+    case JobTreeModel::ItemKind::FrameList:
+      if (model_->ListAt(index)->Kind() != FrameListKind::Completed) return nullptr;
+      entries = SortMenuEntries(model_->JobOf(index)->Completed());
+      break;
+    default:
+      entries = PoolMenuEntries(model_->Pool());
+      break;
+  }
+  auto menu = std::make_unique<QMenu>(this);
+  for (const MenuEntry& entry : entries) {
+    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+    action->setEnabled(entry.enabled);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
+    if (entry.isDefault) menu->setDefaultAction(action);
+    const int command = entry.commandId;
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (command == kCommandPoolOptions) {
+        emit PoolOptionsRequested();
+      } else {
+        emit CommandRequested(command);
+      }
+    });
+  }
+  return menu;
+}
+
+void CJobView::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  // A right click on an unselected item makes it the selection, as a left click would.
+  if (index.isValid() && !selectionModel()->isRowSelected(index.row(), index.parent())) {
+    setCurrentIndex(index);
+  }
+  if (const std::unique_ptr<QMenu> menu = ContextMenuAt(index)) menu->exec(event->globalPos());
+}
+
+void CJobView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  switch (model_->KindOf(index)) {
+    case JobTreeModel::ItemKind::Job:
+      emit CommandRequested(kJobItemTraits.defaultCommand);
+      event->accept();
+      return;
+    case JobTreeModel::ItemKind::Frame:
+      emit CommandRequested(kFrameItemTraits.defaultCommand);
+      event->accept();
+      return;
+    default:
+      QTreeView::mouseDoubleClickEvent(event);
+  }
 }
 
 std::vector<int> CJobView::ColumnWidths() const {

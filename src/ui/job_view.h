@@ -1,9 +1,11 @@
 #pragma once
 // The main view of a pool's window: its jobs, their frame lists and frames in 33 columns.
 
+#include <QMenu>
 #include <QTreeView>
 
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,7 +41,22 @@ class CJobView final : public QTreeView {
   JobViewSelection Selection() const;
   std::vector<int> ColumnWidths() const;
 
+  // The popup a right click on `index` shows for the current selection: the job menu, the frame
+  // menu, the completed list's "Sort" entries, or the pool's menu where there is no item. None for
+  // the other frame lists. Its actions report through CommandRequested.
+  std::unique_ptr<QMenu> ContextMenuAt(const QModelIndex& index);
+
+ signals:
+  // A menu entry was chosen or an item double clicked: the command goes to the focused item and,
+  // as it decides, to the rest of the selection.
+  void CommandRequested(int commandId);
+  // "&Options" of the pool's menu.
+  void PoolOptionsRequested();
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // On a job or a frame, runs its default command; elsewhere what a tree does.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Repaints only the changed rows that are on screen: the base class repaints the whole viewport
   // for any range of cells, which a progress report on a hidden frame would pay for.
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -2,10 +2,13 @@
 // the grey of disabled jobs, column widths kept in the registry, and the menus' enabling rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBrush>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPersistentModelIndex>
 #include <QRegion>
@@ -463,6 +466,114 @@ TEST_F(JobViewTest, FrameMenuAndClipboardRulesInMixedSelections) {
   EXPECT_FALSE(IsItemCommandEnabled(kCommandSortByNumber, mixed));
   EXPECT_EQ(EnabledClipboardCommands(mixed, false), (ClipboardMenuState{.copy = true, .cut = true}));
   EXPECT_EQ(EnabledClipboardCommands(JobViewSelection{}, true), ClipboardMenuState{.paste = true});
+}
+
+// --- Context menus and double clicks ---------------------------------------------------------
+
+struct ShownEntry {
+  std::string text;
+  bool enabled;
+  bool checked;
+  bool operator==(const ShownEntry&) const = default;
+};
+
+std::vector<ShownEntry> Entries(const QMenu& menu) {
+  std::vector<ShownEntry> entries;
+  for (const QAction* action : menu.actions()) {
+    entries.push_back({action->text().toStdString(), action->isEnabled(), action->isChecked()});
+  }
+  return entries;
+}
+
+TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChosenCommand) {
+  Job& shot = AddJob("Shot", 2);
+  Job& other = AddJob("Other", 2);
+  Frame* done = shot.TakePendingHead(nullptr);
+  ASSERT_TRUE(shot.CompleteFrame(*done));
+  MemoryRegistry registry;
+  CJobView view(pool, registry);
+  JobTreeModel& model = view.Model();
+  std::vector<int> commands;
+  QObject::connect(&view, &CJobView::CommandRequested, [&](int command) { commands.push_back(command); });
+  const auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+
+  // Two jobs and a frame selected: no "Modify", "Reset Frames" from the started job.
+  view.selectionModel()->select(model.IndexOf(shot), flags);
+  view.selectionModel()->select(model.IndexOf(other), flags);
+  view.selectionModel()->select(model.IndexOf(*done), flags);
+  const std::unique_ptr<QMenu> jobMenu = view.ContextMenuAt(model.IndexOf(shot));
+  ASSERT_NE(jobMenu, nullptr);
+  const std::vector<ShownEntry> expectedJobMenu{{"Modify", false, false},
+                                                {"&Delete", true, false},
+                                                {"Disable", true, false},
+                                                {"Enable", false, false},
+                                                {"Add Frames...", true, false},
+                                                {"Delete Frames...", true, false},
+                                                {"Reset Frames", true, false},
+                                                {"Show Errors...", false, false},
+                                                {"Clear All Errors", false, false},
+                                                {"Show Banned Slaves...", false, false},
+                                                {"Clear Banned Slaves", false, false}};
+  EXPECT_EQ(Entries(*jobMenu), expectedJobMenu);
+  ASSERT_NE(jobMenu->defaultAction(), nullptr);
+  EXPECT_EQ(jobMenu->defaultAction()->text(), "Modify");
+  jobMenu->actions()[2]->trigger();
+  EXPECT_EQ(commands, std::vector<int>{kCommandDisableJob});
+
+  const std::unique_ptr<QMenu> frameMenu = view.ContextMenuAt(model.IndexOf(*done));
+  ASSERT_NE(frameMenu, nullptr);
+  EXPECT_EQ(
+      Entries(*frameMenu),
+      (std::vector<ShownEntry>{{"Edit", true, false}, {"Reset", true, false}, {"&Delete", true, false}}));
+  EXPECT_EQ(frameMenu->defaultAction()->text(), "Edit");
+
+  shot.Completed().ChooseSortKey(FrameCompleteContainer::kBySlaveName);
+  const std::unique_ptr<QMenu> sortMenu =
+      view.ContextMenuAt(model.IndexOfList(shot, FrameListKind::Completed));
+  ASSERT_NE(sortMenu, nullptr);
+  EXPECT_EQ(Entries(*sortMenu), (std::vector<ShownEntry>{{"Frame Number", true, false},
+                                                         {"Rendered Order", true, false},
+                                                         {"Slave Name", true, true},
+                                                         {"Rendered Time", true, false}}));
+  sortMenu->actions()[3]->trigger();
+  EXPECT_EQ(commands.back(), kCommandSortByRenderedTime);
+  EXPECT_EQ(view.ContextMenuAt(model.IndexOfList(shot, FrameListKind::Pending)), nullptr);
+
+  pool.SetAutoJoin(true);
+  const std::unique_ptr<QMenu> poolMenu = view.ContextMenuAt(QModelIndex());
+  ASSERT_NE(poolMenu, nullptr);
+  EXPECT_EQ(Entries(*poolMenu),
+            (std::vector<ShownEntry>{
+                {"New Job", true, false}, {"&Auto Join", true, true}, {"&Options", true, false}}));
+  int optionsAsked = 0;
+  QObject::connect(&view, &CJobView::PoolOptionsRequested, [&] { ++optionsAsked; });
+  poolMenu->actions()[2]->trigger();
+  EXPECT_EQ(optionsAsked, 1);
+  poolMenu->actions()[1]->trigger();
+  EXPECT_EQ(commands.back(), kCommandAutoJoin);
+}
+
+TEST_F(JobViewTest, DoubleClickRunsTheDefaultCommandOfAJobOrAFrameOnly) {
+  Job& shot = AddJob("Shot", 2);
+  MemoryRegistry registry;
+  CJobView view(pool, registry);
+  view.resize(900, 400);
+  view.show();
+  view.expand(view.Model().IndexOf(shot));
+  view.expand(view.Model().IndexOfList(shot, FrameListKind::Pending));
+  QCoreApplication::processEvents();
+  std::vector<int> commands;
+  QObject::connect(&view, &CJobView::CommandRequested, [&](int command) { commands.push_back(command); });
+  const auto doubleClick = [&](const QModelIndex& index) {
+    const QPointF at = view.visualRect(index).center();
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &event);
+  };
+  doubleClick(view.Model().IndexOf(shot, 2));
+  doubleClick(view.Model().IndexOf(*shot.Pending().Head(), 2));
+  doubleClick(view.Model().IndexOfList(shot, FrameListKind::Pending, 2));
+  EXPECT_EQ(commands, (std::vector<int>{kCommandModifyJob, kCommandEditFrame}));
 }
 
 }  // namespace
