@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
