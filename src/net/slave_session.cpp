@@ -406,7 +406,6 @@ void CSlaveSocket::HandleSlaveError(const ErrorMsg& message) {
   const std::int32_t code = message.code;
   const std::string& description = message.text;
   list_.Log().WriteLog(code == 329 ? "           " + description : "SlaveError " + description);
-  Job* const jobOnEntry = currentJob_;
   SlaveRecord* const slave = slave_;
 
   // A fault of the job: recorded on it, the frame goes back, the slave waits for another.
@@ -464,9 +463,8 @@ void CSlaveSocket::HandleSlaveError(const ErrorMsg& message) {
       break;
     default: break;
   }
-  if (ended_) return;
-  if (slave_ != nullptr) list_.RefreshRow(*slave_);
-  if (jobOnEntry != nullptr && currentJob_ == jobOnEntry) currentJob_->Context().Notify(&FarmObserver::JobChanged, *jobOnEntry);
+  // The job's row is redrawn by the records and frame moves themselves.
+  if (!ended_ && slave_ != nullptr) list_.RefreshRow(*slave_);
 }
 
 void CSlaveSocket::HandleCrash(const std::string& description) {
