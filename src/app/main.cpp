@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<tessary::CMainFrame> window;
   if (!options.headless) {
-    window = std::make_unique<tessary::CMainFrame>();
+    window = std::make_unique<tessary::CMainFrame>(server, registry, windowPrompts);
     windowPrompts.SetParent(window.get());
     window->show();
   }
@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     }
   }
   server.SetAutoSave(options.headless);
+  if (window) window->ShowPools();
   const std::vector<quint16> ports = server.Ports();
   std::fprintf(stderr, "tessary: %s (pid %lld); listening on ports %u to %u; data folder %s; options in %s\n",
                options.headless ? "running headless" : "running",
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     });
   }
   const int result = app->exec();
+  window.reset();  // the views go before the pools they show
   if (options.headless) {
     for (const std::string& line : server.StatusLines()) std::fprintf(stderr, "tessary: %s\n", line.c_str());
   }
