@@ -97,7 +97,7 @@ void CMainFrame::ShowPools() {
 }
 
 CPoolDoc* CMainFrame::ActivePool() const {
-  QMdiSubWindow* active = area_->activeSubWindow();
+  QMdiSubWindow* active = area_->currentSubWindow();
   for (const auto& [pool, window] : windows_) {
     if (window == active) return pool;
   }
