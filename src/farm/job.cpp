@@ -30,6 +30,9 @@ std::int64_t StepTicks(const NewOutputSettings& output) {
 
 }  // namespace
 
+// The label of a stream's version.
+constexpr std::int32_t kFileVersionLabel = 1354;
+
 // --- Construction ------------------------------------------------------------------------------
 
 Job::Job(FarmContext& context, JobPool* pool)
@@ -37,7 +40,22 @@ Job::Job(FarmContext& context, JobPool* pool)
       pool_(pool),
       pending_(*this, FrameListKind::Pending),
       inProgress_(*this, FrameListKind::InProgress),
-      completed_(*this) {}
+      completed_(*this) {
+  renderSettings_.AddObserver(this);
+  outputSettings_.AddObserver(this);
+}
+
+const Job::SettingsBlocks& Job::RenderInfoBlocks() const {
+  if (!settingsBlocks_) {
+    KivoStream render;
+    render.Label(kFileVersionLabel).Float(KivoStream::kCurrentVersion).Nl();
+    renderSettings_.Write(render);
+    KivoStream output;
+    outputSettings_.Write(output);
+    settingsBlocks_ = SettingsBlocks{render.TakeData(), output.TakeData()};
+  }
+  return *settingsBlocks_;
+}
 
 Job::Job(const Job& other) : Job(other.context_, nullptr) {
   CopyDefinition(other);

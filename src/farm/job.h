@@ -25,7 +25,7 @@
 
 namespace tessary {
 
-class Job {
+class Job final : private SettingsObserver {
  public:
   // The most frames one job holds; a range that would make more is refused with a message.
   static constexpr std::uint64_t kMaxFrames = 10'000'000;
@@ -83,6 +83,14 @@ class Job {
   const NewRenderSettings& RenderSettings() const { return renderSettings_; }
   NewOutputSettings& OutputSettings() { return outputSettings_; }
   const NewOutputSettings& OutputSettings() const { return outputSettings_; }
+  // The two settings records as they travel to slaves: the render record after the version label,
+  // and the output record. Made once and kept until either record changes, since every frame a
+  // slave starts carries them.
+  struct SettingsBlocks {
+    std::string render;
+    std::string output;
+  };
+  const SettingsBlocks& RenderInfoBlocks() const;
 
   // --- Project loads ------------------------------------------------------------------------
   // Each change that needs slaves to open the project again raises the job's project revision. A
@@ -235,6 +243,7 @@ class Job {
   std::string ColumnText(int column) const;
 
  private:
+  void SettingChanged(const SettingsRecord&, SettingId) override { settingsBlocks_.reset(); }
   void CopyDefinition(const Job& other);
   bool AddRangeFramesQuietly();
   bool ApplyRangeTextQuietly(std::string_view text, bool add);
@@ -266,6 +275,7 @@ class Job {
   std::string systemMessage_;
   NewRenderSettings renderSettings_;
   NewOutputSettings outputSettings_;
+  mutable std::optional<SettingsBlocks> settingsBlocks_;
   FrameContainer pending_;
   FrameContainer inProgress_;
   FrameCompleteContainer completed_;

@@ -160,8 +160,9 @@ bool CSlaveSocket::StartNextFrame() {
     }
   }
 
-  const bool reload = currentJob_ == nullptr || !EqualsNoCase(job->ProjectPath(), currentJob_->ProjectPath()) ||
-                      loadedJob_ != job || job->ReloadProjectNeeded(loadedRevision_);
+  const bool reload = currentJob_ == nullptr ||
+                      !EqualsNoCase(job->ProjectPath(), currentJob_->ProjectPath()) || loadedJob_ != job ||
+                      job->ReloadProjectNeeded(loadedRevision_);
   if (reload) {
     readyForFrame_ = false;
     pendingJob_ = job;
@@ -186,16 +187,13 @@ void CSlaveSocket::SendFrame(Job& job, Frame& frame, bool sendRenderInfo, bool a
     info.cameraPath = job.CameraPath();
     info.projectPath = job.ProjectPath();
     info.cameraName = job.CameraName();
-    KivoStream render;
-    render.Label(1354).Float(KivoStream::kCurrentVersion).Nl();
-    job.RenderSettings().Write(render);
-    info.renderSettingsBlock = render.TakeData();
-    KivoStream output;
-    job.OutputSettings().Write(output);
-    info.outputSettingsBlock = output.TakeData();
+    const Job::SettingsBlocks& blocks = job.RenderInfoBlocks();
+    info.renderSettingsBlock = blocks.render;
+    info.outputSettingsBlock = blocks.output;
     info.fps = job.OutputSettings().Fps();
     info.timeUnits = list_.GetOptions().timeUnits;
-    info.flags = EqualsNoCase(list_.GetRegistry().GetRegistryString("General", "Use Log", "OFF"), "ON") ? 1u : 0u;
+    info.flags =
+        EqualsNoCase(list_.GetRegistry().GetRegistryString("General", "Use Log", "OFF"), "ON") ? 1u : 0u;
     Send(info);
     if (announceJob) Send(StringMsg("JOBNAME", job.Name()));
   }
@@ -298,12 +296,18 @@ void CSlaveSocket::ProcessMessage(StreamMsg& message) {
     case CN_SLAVESTATSUPDATEMSG:
       HandleStats(static_cast<SlaveStatsMsg&>(message), !firstReportSeen_);
       break;
-    case CN_ERRORMSG: HandleSlaveError(static_cast<ErrorMsg&>(message)); break;
-    case CN_PERCENTCOMPLETEMSG: HandlePercent(static_cast<PercentCompleteMsg&>(message)); break;
+    case CN_ERRORMSG:
+      HandleSlaveError(static_cast<ErrorMsg&>(message));
+      break;
+    case CN_PERCENTCOMPLETEMSG:
+      HandlePercent(static_cast<PercentCompleteMsg&>(message));
+      break;
     case CN_FRAMECOMPLETEMSG:
       if (InPool()) slave_->pool->FrameCompleted(*this);
       break;
-    case CN_SUCCESSFULMSG: HandleSuccess(static_cast<SuccessfulMsg&>(message)); break;
+    case CN_SUCCESSFULMSG:
+      HandleSuccess(static_cast<SuccessfulMsg&>(message));
+      break;
     case CN_CHANGESLAVEEXEMSG:
       CloseSlave();
       if (!ended_) SendOrDrop(ChangeSlaveExeMsg(static_cast<ChangeSlaveExeMsg&>(message).path));
@@ -314,7 +318,8 @@ void CSlaveSocket::ProcessMessage(StreamMsg& message) {
         if (!StartNextFrame()) CloseSlave();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -349,8 +354,8 @@ void CSlaveSocket::CheckSlave(bool firstReport) {
   const std::uint32_t lowest = options.lowestAutoJoinRam;
   const bool enoughMemory = firstReport ? ram > lowest : ram >= lowest;
   if (!enoughMemory) {
-    list_.Log().WriteLog("Too lttle memory for slavenode " + slave_->name + " reported " + std::to_string(ram) +
-                         " MB");
+    list_.Log().WriteLog("Too lttle memory for slavenode " + slave_->name + " reported " +
+                         std::to_string(ram) + " MB");
     RefuseSlave("Too little memory for " + slave_->name + "\nreported " + std::to_string(ram) + " MB" +
                 "\nneeded   " + std::to_string(lowest) + " MB");
   }
@@ -365,12 +370,22 @@ void CSlaveSocket::RefuseSlave(const std::string& text) {
 
 void CSlaveSocket::HandleSuccess(const SuccessfulMsg& message) {
   switch (message.code) {
-    case CN_OPENSLAVEMSG: status_ = kWaitingForFrame; break;
-    case CN_RENDERFRAMEMSG: status_ = kRendering; break;
-    case CN_CLOSEPROJECTMSG: status_ = kWaitingForFrame; break;
-    case CN_PAUSERENDERMSG: status_ = kPaused; break;
+    case CN_OPENSLAVEMSG:
+      status_ = kWaitingForFrame;
+      break;
+    case CN_RENDERFRAMEMSG:
+      status_ = kRendering;
+      break;
+    case CN_CLOSEPROJECTMSG:
+      status_ = kWaitingForFrame;
+      break;
+    case CN_PAUSERENDERMSG:
+      status_ = kPaused;
+      break;
     // A resumed slave renders again, and is polled again as one.
-    case CN_RESUMERENDERMSG: status_ = kRendering; break;
+    case CN_RESUMERENDERMSG:
+      status_ = kRendering;
+      break;
     case CN_STOPRENDERMSG:
       ReleaseFrame();
       status_ = kWaitingForFrame;
@@ -381,7 +396,8 @@ void CSlaveSocket::HandleSuccess(const SuccessfulMsg& message) {
       currentJob_ = nullptr;
       loadedJob_ = nullptr;
       break;
-    default: break;
+    default:
+      break;
   }
   if (slave_ != nullptr) list_.RefreshRow(*slave_);
 }
@@ -424,20 +440,37 @@ void CSlaveSocket::HandleSlaveError(const ErrorMsg& message) {
       AddSlaveError(Strings().Get(226));
       if (slave != nullptr) list_.DisableSlave(*slave, DisableJobChoice::Abort);
       break;
-    case 303: case 304: case 321: case 322: case 324: jobFault(true); break;
-    case 305: case 325: jobFault(false); break;
+    case 303:
+    case 304:
+    case 321:
+    case 322:
+    case 324:
+      jobFault(true);
+      break;
+    case 305:
+    case 325:
+      jobFault(false);
+      break;
     case 306:
       if (slave != nullptr) list_.DisableSlave(*slave, DisableJobChoice::Abort);
       AddJobError(description);
       break;
-    case 307: case 308: case 310: AddSlaveError(description); break;
+    case 307:
+    case 308:
+    case 310:
+      AddSlaveError(description);
+      break;
     case 309:
       AddJobError(description);
       AddSlaveError(description);
       break;
-    case 320: case 328: case 329:
-      if (currentJob_ != nullptr) AddJobError(description);
-      else AddSlaveError(description);
+    case 320:
+    case 328:
+    case 329:
+      if (currentJob_ != nullptr)
+        AddJobError(description);
+      else
+        AddSlaveError(description);
       break;
     case CN_SLAVENOTCONNECTEDMSG:
       if (slave != nullptr) {
@@ -450,7 +483,9 @@ void CSlaveSocket::HandleSlaveError(const ErrorMsg& message) {
         status_ = kSlaveClosed;
       }
       break;
-    case 326: HandleCrash(description); break;
+    case 326:
+      HandleCrash(description);
+      break;
     case 327:
       AddSlaveError(description);
       ReleaseFrame();
@@ -461,7 +496,8 @@ void CSlaveSocket::HandleSlaveError(const ErrorMsg& message) {
       AddSlaveError(description);
       if (currentJob_ != nullptr) jobFault(true);
       break;
-    default: break;
+    default:
+      break;
   }
   // The job's row is redrawn by the records and frame moves themselves.
   if (!ended_ && slave_ != nullptr) list_.RefreshRow(*slave_);
@@ -487,7 +523,8 @@ void CSlaveSocket::HandleCrash(const std::string& description) {
     Replace(counted, "%1", std::to_string(crashes));
     job.AddJobError(*slave_, counted);
     const Options& options = list_.GetOptions();
-    if (options.banWhenCrash && crashes >= options.numberCrashesToBan) job.BanSlave(*slave_, Strings().Get(248));
+    if (options.banWhenCrash && crashes >= options.numberCrashesToBan)
+      job.BanSlave(*slave_, Strings().Get(248));
     ReleaseFrame();
     currentJob_ = nullptr;
   }

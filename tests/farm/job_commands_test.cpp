@@ -330,3 +330,37 @@ TEST_F(JobCommandsTest, CrashCountsAndWhatClearingForgets) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary::test {
+namespace {
+
+// What a slave is sent for a job's settings: written once, written again after any change.
+TEST_F(JobCommandsTest, SettingsBlocksFollowEveryChangeOfTheRecords) {
+  auto job = MakeJob();
+  const auto fresh = [](const Job& j) {
+    KivoStream render;
+    render.Label(1354).Float(16.0f).Nl();
+    j.RenderSettings().Write(render);
+    KivoStream output;
+    j.OutputSettings().Write(output);
+    return std::pair{render.TakeData(), output.TakeData()};
+  };
+  const Job::SettingsBlocks* first = &job->RenderInfoBlocks();
+  EXPECT_EQ(std::pair(first->render, first->output), fresh(*job));
+  EXPECT_EQ(first->render.rfind("FileVersion=16\n<RenderOptions>\n", 0), 0u);
+  EXPECT_EQ(&job->RenderInfoBlocks(), first);  // kept while nothing changes
+
+  job->OutputSettings().SetFps(24);
+  EXPECT_EQ(std::pair(job->RenderInfoBlocks().render, job->RenderInfoBlocks().output), fresh(*job));
+  EXPECT_NE(job->RenderInfoBlocks().output.find("Fps=24"), std::string::npos);
+
+  auto other = MakeJob("other");
+  other->RenderSettings().SetEntry(NewRenderSettings::kQuality, 2);
+  const std::string before = job->RenderInfoBlocks().render;
+  job->CopyFrom(*other);
+  EXPECT_NE(job->RenderInfoBlocks().render, before);
+  EXPECT_EQ(std::pair(job->RenderInfoBlocks().render, job->RenderInfoBlocks().output), fresh(*job));
+}
+
+}  // namespace
+}  // namespace tessary::test
