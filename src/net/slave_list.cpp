@@ -9,8 +9,8 @@
 
 namespace tessary {
 
-SlaveList::SlaveList(FarmContext& farm, const Options& options, ServerLog& log, const Registry& registry)
-    : farm_(farm), options_(options), log_(log), registry_(registry) {}
+SlaveList::SlaveList(FarmContext& farm, const Options& options, ServerLog& log)
+    : farm_(farm), options_(options), log_(log) {}
 
 SlaveList::~SlaveList() {
   // Pools, views and events may be gone already: sessions end quietly.

@@ -15,7 +15,6 @@
 #include "records/options.h"
 #include "support/connection.h"
 #include "support/observer.h"
-#include "support/registry.h"
 #include "support/server_log.h"
 
 namespace tessary {
@@ -44,13 +43,24 @@ class PoolDirectory {
 
 // The columns of the slave list, by which it sorts.
 enum class SlaveColumn : int {
-  Name = 0, OnLine, Pool, Platform, Os, Ram, Version, SlaveExe, UserData, FramesRendered, Elapsed,
-  AvgFrameTime, Revision,
+  Name = 0,
+  OnLine,
+  Pool,
+  Platform,
+  Os,
+  Ram,
+  Version,
+  SlaveExe,
+  UserData,
+  FramesRendered,
+  Elapsed,
+  AvgFrameTime,
+  Revision,
 };
 
 class SlaveList {
  public:
-  SlaveList(FarmContext& farm, const Options& options, ServerLog& log, const Registry& registry);
+  SlaveList(FarmContext& farm, const Options& options, ServerLog& log);
   ~SlaveList();
   SlaveList(const SlaveList&) = delete;
   SlaveList& operator=(const SlaveList&) = delete;
@@ -61,7 +71,6 @@ class SlaveList {
   FarmContext& Farm() const { return farm_; }
   const Options& GetOptions() const { return options_; }
   ServerLog& Log() const { return log_; }
-  const Registry& GetRegistry() const { return registry_; }
   ObserverList<SlaveListObserver>& Observers() { return observers_; }
 
   // --- Sessions -----------------------------------------------------------------------------
@@ -127,7 +136,6 @@ class SlaveList {
   FarmContext& farm_;
   const Options& options_;
   ServerLog& log_;
-  const Registry& registry_;
   PoolDirectory* pools_ = nullptr;
   std::vector<std::unique_ptr<SlaveRecord>> records_;
   std::vector<SlaveRecord*> sorted_;

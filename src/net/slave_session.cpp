@@ -192,8 +192,7 @@ void CSlaveSocket::SendFrame(Job& job, Frame& frame, bool sendRenderInfo, bool a
     info.outputSettingsBlock = blocks.output;
     info.fps = job.OutputSettings().Fps();
     info.timeUnits = list_.GetOptions().timeUnits;
-    info.flags =
-        EqualsNoCase(list_.GetRegistry().GetRegistryString("General", "Use Log", "OFF"), "ON") ? 1u : 0u;
+    info.flags = list_.GetOptions().useLog ? 1u : 0u;
     Send(info);
     if (announceJob) Send(StringMsg("JOBNAME", job.Name()));
   }

@@ -20,7 +20,9 @@ constexpr const char* kSchemePath = "Scheme Path PID";
 
 std::string PlatformKey(const char* key, int platform) { return key + std::to_string(platform); }
 
-int Clamped(long long value, int low, int high) { return static_cast<int>(std::clamp<long long>(value, low, high)); }
+int Clamped(long long value, int low, int high) {
+  return static_cast<int>(std::clamp<long long>(value, low, high));
+}
 
 }  // namespace
 
@@ -58,17 +60,18 @@ void WriteFlag(Registry& registry, std::string_view section, std::string_view ke
 
 void Options::Load(const Registry& registry) {
   unit = MeasurementUnitFromName(registry.GetRegistryString("General", "Unit of Measurement", "CENTIMETERS"));
-  statusUpdateTime = Clamped(registry.GetRegistryValue("Global", "Status Update Time", 5LL), kMinStatusUpdateTime,
-                             kMaxStatusUpdateTime);
+  statusUpdateTime = Clamped(registry.GetRegistryValue("Global", "Status Update Time", 5LL),
+                             kMinStatusUpdateTime, kMaxStatusUpdateTime);
   timeUnits = static_cast<int>(registry.GetRegistryValue("Global", "Time Units", 1LL) & 3);
   launchThrottle = Clamped(registry.GetRegistryValue("Global", "Launch Throttle", 10LL), 0, 24 * 3600);
   lowestAutoJoinVersion = TrimRight(registry.GetRegistryString("Global", "Lowest Auto Join Version", "16.0"));
   lowestAutoJoinRam = registry.GetRegistryValue<std::uint32_t>("Global", "Lowest Auto Join Ram", 1024);
   autoShutdownMessengers = ReadFlag(registry, "Global", "Auto shutdown messengers", true);
   portNumber = Clamped(registry.GetRegistryValue("Connect", "Port Number", 49200LL), kMinPort, kMaxPort);
-  numberCrashesToBan = Clamped(registry.GetRegistryValue("Error", "Number Crashes To Ban", 2LL), kMinCrashesToBan,
-                               kMaxCrashesToBan);
+  numberCrashesToBan = Clamped(registry.GetRegistryValue("Error", "Number Crashes To Ban", 2LL),
+                               kMinCrashesToBan, kMaxCrashesToBan);
   banWhenCrash = ReadFlag(registry, "Error", "Ban When Crash", true);
+  useLog = ReadFlag(registry, "General", "Use Log", false);
   events.Load(registry);
   for (int platform = 0; platform < kPlatformCount; ++platform) {
     PlatformPoolOptions& pool = defaultPoolOptions[platform];
@@ -83,7 +86,8 @@ void Options::Load(const Registry& registry) {
 }
 
 void Options::Save(Registry& registry) const {
-  if (const char* name = MeasurementUnitName(unit)) registry.SetRegistryString("General", "Unit of Measurement", name);
+  if (const char* name = MeasurementUnitName(unit))
+    registry.SetRegistryString("General", "Unit of Measurement", name);
   registry.SetRegistryValue("Global", "Status Update Time", statusUpdateTime);
   registry.SetRegistryValue("Global", "Time Units", timeUnits);
   registry.SetRegistryValue("Global", "Launch Throttle", launchThrottle);

@@ -49,6 +49,9 @@ struct Options {
   int portNumber = 49200;
   int numberCrashesToBan = 2;
   bool banWhenCrash = true;
+  // Sent to slaves with every frame's settings (it does not switch the server's own log); read
+  // with the other options, so no frame waits for the registry.
+  bool useLog = false;
   PoolOptions defaultPoolOptions;
   EventSet events;
 

@@ -143,7 +143,7 @@ class Pools : public PoolDirectory {
 // Everything a session needs, and helpers that play a messenger.
 class SessionFixture : public ::testing::Test {
  protected:
-  SessionFixture() : farm(clock, prompts), list(farm, options, log, registry), pool(farm) {
+  SessionFixture() : farm(clock, prompts), list(farm, options, log), pool(farm) {
     farm.SetEvents(&events);
     pools.pools.push_back(&pool);
     list.SetPools(&pools);

@@ -134,7 +134,7 @@ TEST_F(SlaveListTest, SlavesDatKeepsStatisticsButNotPools) {
   pool.AddSlave(slave);
   ASSERT_TRUE(list.Save(path, true));
 
-  SlaveList restarted(farm, options, log, registry);
+  SlaveList restarted(farm, options, log);
   restarted.Load(path);
   ASSERT_EQ(restarted.Records().size(), 1u);
   EXPECT_EQ(restarted.Records()[0]->framesRendered, 7);

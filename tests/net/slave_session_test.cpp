@@ -208,6 +208,23 @@ TEST_F(SessionInPool, TypicalExchangeByteForByte) {
   EXPECT_EQ(job.Completed().Count(), 1u);
 }
 
+TEST_F(SessionInPool, UseLogOptionTravelsWithTheSettings) {
+  options.useLog = true;
+  pool.AddJob("Hero", 2);
+  session.OpenSlave();
+  Succeed(CN_OPENSLAVEMSG);
+  ASSERT_TRUE(session.StartNextFrame());
+  state->sent.clear();
+  const StreamMsg ready(CN_READYFORFRAMEMSG);
+  Receive(session, {&ready});
+  ASSERT_FALSE(state->sent.empty());
+  KivoStream info(state->sent[0]);
+  std::int32_t id = 0;
+  RenderInfoMsg render;
+  ASSERT_TRUE(info.ReadInt(id) && render.Deserialize(info));
+  EXPECT_EQ(render.flags, 1u);
+}
+
 TEST_F(SessionInPool, ProjectChangesReachEverySessionThatHasItOpen) {
   Job& job = pool.AddJob("Hero", 4);
   RenderFirstFrame();

@@ -29,6 +29,7 @@ TEST(Options, StoredValuesAreReadAsTheirRulesSay) {
   registry.SetRegistryString("Global", "Time Units", "6");  // two low bits: 2
   registry.SetRegistryString("Global", "Lowest Auto Join Version", "16.0b  \t");
   registry.SetRegistryString("Error", "Ban When Crash", "on");
+  registry.SetRegistryString("General", "Use Log", "ON");
   registry.SetRegistryString("Global", "Auto shutdown messengers", "yes");  // anything but ON is clear
   registry.SetRegistryString("OPTIONS", "Override Slave PID1", "ON");
   registry.SetRegistryString("OPTIONS", "Slave Path PID1", "/Applications/Slave");
@@ -39,6 +40,7 @@ TEST(Options, StoredValuesAreReadAsTheirRulesSay) {
   EXPECT_EQ(options.timeUnits, 2);
   EXPECT_EQ(options.lowestAutoJoinVersion, "16.0b");
   EXPECT_TRUE(options.banWhenCrash);
+  EXPECT_TRUE(options.useLog);
   EXPECT_FALSE(options.autoShutdownMessengers);
   EXPECT_TRUE(options.defaultPoolOptions[kPlatformMac].overrideSlave);
   EXPECT_EQ(options.defaultPoolOptions[kPlatformMac].slavePath, "/Applications/Slave");
