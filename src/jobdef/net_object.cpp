@@ -356,23 +356,25 @@ ParseArgResult NetChor::ParseArg(ProjectScan& scan, std::int32_t id) {
   return NetObject::ParseArg(scan, id);
 }
 
+// The end of an object's own block. An object read from a file of its own (a model or camera
+// file) is named by that file's path.
+static ParseArgResult EndOfOwnBlock(NetObject& node, const ProjectScan& scan, bool readFromItsFile) {
+  if (readFromItsFile) {
+    node.nameIsText = false;
+    node.name = scan.FilePath();
+  }
+  return ParseArgResult::EndOfBlock;
+}
+
 ParseArgResult NetModel::ParseArg(ProjectScan& scan, std::int32_t id) {
   switch (id) {
     case scan_label::kTargetName:
     case scan_label::kTargetFile:
       return ReadTargetReference(*this, scan, id, net_type::kModel);
     case EndOf(net_type::kModel):
-      if (scan.modelFile) {
-        nameIsText = false;
-        name = scan.FilePath();
-      }
-      return ParseArgResult::EndOfBlock;
+      return EndOfOwnBlock(*this, scan, scan.modelFile);
     case EndOf(net_type::kCamera):
-      if (scan.cameraFile) {
-        nameIsText = false;
-        name = scan.FilePath();
-      }
-      return ParseArgResult::EndOfBlock;
+      return EndOfOwnBlock(*this, scan, scan.cameraFile);
     case EndOf(net_type::kSegment):
     case EndOf(10):
     case EndOf(11):
@@ -407,11 +409,7 @@ ParseArgResult NetCamera::ParseArg(ProjectScan& scan, std::int32_t id) {
     case scan_label::kTargetName:
       return ReadTargetReference(*this, scan, id, net_type::kCamera);
     case EndOf(net_type::kCamera):
-      if (scan.cameraFile) {
-        nameIsText = false;
-        name = scan.FilePath();
-      }
-      return ParseArgResult::EndOfBlock;
+      return EndOfOwnBlock(*this, scan, scan.cameraFile);
     case EndOf(net_type::kSegment):
     case EndOf(10):
     case EndOf(11):
