@@ -28,8 +28,13 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   bar.setWidth(static_cast<int>(inner.width() * share));
   painter->save();
   if (bar.width() > 0) painter->fillRect(bar, QColor(0, 0, 255));
-  // The text stays readable over the bar and beside it.
-  painter->setPen(share >= 0.5 ? Qt::white : cell.palette.color(QPalette::Text));
+  // The text stays readable where the bar ends inside it: white over the bar, the usual colour
+  // beside it.
+  painter->setClipRect(bar);
+  painter->setPen(Qt::white);
+  painter->drawText(inner, Qt::AlignCenter, text);
+  painter->setClipRect(inner.adjusted(bar.width(), 0, 0, 0));
+  painter->setPen(cell.palette.color(QPalette::Text));
   painter->drawText(inner, Qt::AlignCenter, text);
   painter->restore();
 }
