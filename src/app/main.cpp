@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
   }
   const int result = app->exec();
   if (desktop != nullptr) desktop->SetFaultReporting(nullptr, nullptr);
+  // Stopped by a signal (or a fault) rather than by closing the window: keep its state all the same.
+  if (window && window->isVisible()) window->SaveWindowState();
   window.reset();  // the views go before the pools they show
   if (options.headless) {
     for (const std::string& line : server.StatusLines()) std::fprintf(stderr, "tessary: %s\n", line.c_str());
