@@ -19,7 +19,8 @@ void RecentFileList::Load(const Registry& registry) {
 
 void RecentFileList::Save(Registry& registry) const {
   for (std::size_t slot = 0; slot < capacity_; ++slot) {
-    registry.SetRegistryString(kRecentFileSection, SlotKey(slot), slot < entries_.size() ? entries_[slot] : "");
+    registry.SetRegistryString(kRecentFileSection, SlotKey(slot),
+                               slot < entries_.size() ? entries_[slot] : "");
   }
 }
 

@@ -22,9 +22,7 @@ struct WindowPlacement {
   int maximizedX = -1, maximizedY = -1;
   int left = 0, top = 0, right = 0, bottom = 0;
 
-  bool Maximized() const {
-    return (flags & kFlagRestoreToMaximized) != 0 || showCommand == kShowMaximized;
-  }
+  bool Maximized() const { return (flags & kFlagRestoreToMaximized) != 0 || showCommand == kShowMaximized; }
   bool operator==(const WindowPlacement&) const = default;
 };
 

@@ -118,8 +118,8 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreateMenus() {
   QStyle* look = style();
   fileMenu_ = menuBar()->addMenu(tr("&File"));
-  QAction* newPool = fileMenu_->addAction(look->standardIcon(QStyle::SP_FileIcon), tr("&New"), QKeySequence::New,
-                                          this, &CMainFrame::NewPool);
+  QAction* newPool = fileMenu_->addAction(look->standardIcon(QStyle::SP_FileIcon), tr("&New"),
+                                          QKeySequence::New, this, &CMainFrame::NewPool);
   newPool->setObjectName(QStringLiteral("newPool"));
   QAction* open = fileMenu_->addAction(look->standardIcon(QStyle::SP_DialogOpenButton), tr("&Open..."),
                                        QKeySequence::Open, this, &CMainFrame::OpenPool);
@@ -177,10 +177,9 @@ void CMainFrame::CreateMenus() {
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("&Help Topics"), QKeySequence::HelpContents, this, &CMainFrame::ShowHelpTopics);
   help->addSeparator();
-  QAction* about = help->addAction(look->standardIcon(QStyle::SP_MessageBoxInformation),
-                                   tr("&About Render Server..."), this, [this] {
-                                     QMessageBox::about(this, QString::fromLatin1(kAboutTitle), AboutText());
-                                   });
+  QAction* about = help->addAction(
+      look->standardIcon(QStyle::SP_MessageBoxInformation), tr("&About Render Server..."), this,
+      [this] { QMessageBox::about(this, QString::fromLatin1(kAboutTitle), AboutText()); });
   about->setObjectName(QStringLiteral("about"));
 }
 
@@ -332,7 +331,10 @@ CJobView* CMainFrame::ActiveJobView() const {
 
 void CMainFrame::ApplyOptions() {
   for (const auto& [pool, window] : windows_) {
-    static_cast<PoolWindow*>(window->widget())->JobView().Model().SetTimeFormat(server_.GetOptions().timeUnits);
+    static_cast<PoolWindow*>(window->widget())
+        ->JobView()
+        .Model()
+        .SetTimeFormat(server_.GetOptions().timeUnits);
   }
 }
 

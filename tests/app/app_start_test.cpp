@@ -19,11 +19,9 @@ TEST(SplashTest, StaysUpTwoSecondsFromItsShowing) {
     double shownAt, now;
     int remainingMs;
   } cases[] = {
-      {10.0, 10.5, 1500},  // a start that took half a second
-      {10.0, 10.0, 2000},
-      {10.0, 11.9996, 1},  // a part of a millisecond still counts
-      {10.0, 12.0, 0},
-      {10.0, 15.0, 0},  // a slow start: closes at once
+      {10.0, 10.5, 1500},                      // a start that took half a second
+      {10.0, 10.0, 2000}, {10.0, 11.9996, 1},  // a part of a millisecond still counts
+      {10.0, 12.0, 0},    {10.0, 15.0, 0},     // a slow start: closes at once
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplashRemainingMs(c.shownAt, c.now), c.remainingMs) << c.now - c.shownAt;

@@ -131,8 +131,8 @@ TEST_F(MainWindowTest, PlacementWorkbookModeAndBarsAreFoundAgainByTheNextWindow)
   CMainFrame second(server, registry, windowPrompts);
   second.RestorePlacementAndShow();
   EXPECT_FALSE(second.isMaximized());
-  EXPECT_EQ(second.geometry(), QRect(stored->left, stored->top, stored->right - stored->left,
-                                     stored->bottom - stored->top));
+  EXPECT_EQ(second.geometry(),
+            QRect(stored->left, stored->top, stored->right - stored->left, stored->bottom - stored->top));
   EXPECT_EQ(second.geometry().size(), QSize(640, 480));
   EXPECT_FALSE(second.WorkbookMode());
   EXPECT_TRUE(second.findChild<QToolBar*>()->isHidden());
@@ -178,7 +178,8 @@ TEST_F(MainWindowTest, RecentFilesNewestFirstCappedAtFiveAndKeptInTheRegistry) {
   EXPECT_EQ(registry.GetRegistryString("Recent File List", "File1", ""), paths[5]);
   EXPECT_EQ(registry.GetRegistryString("Recent File List", "File5", ""), paths[1]);
   for (std::size_t index = 0; index < newestFirst.size(); ++index) {
-    EXPECT_NE(Action(window, QString::fromStdString(RecentFileList::MenuText(index, newestFirst[index]))), nullptr)
+    EXPECT_NE(Action(window, QString::fromStdString(RecentFileList::MenuText(index, newestFirst[index]))),
+              nullptr)
         << index;
   }
 

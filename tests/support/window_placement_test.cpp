@@ -14,15 +14,15 @@ TEST(WindowPlacementTest, ReadsOnlyTextsWithAllTenNumbers) {
   } cases[] = {
       {"0,1,-1,-1,-8,-8,10,20,810,620", normal},
       {"2,3,-1,-1,-1,-1,0,0,1024,768", maximized},
-      {" 0, 1, -1, -1, -8, -8, 10, 20, 810, 620", normal},   // blanks before numbers
-      {"0,1,-1,-1,-8,-8,10,20,810,620,99 junk", normal},      // text after the tenth number
+      {" 0, 1, -1, -1, -8, -8, 10, 20, 810, 620", normal},  // blanks before numbers
+      {"0,1,-1,-1,-8,-8,10,20,810,620,99 junk", normal},    // text after the tenth number
       {"", std::nullopt},
       {"garbage", std::nullopt},
-      {"0,1,-1,-1,-8,-8,10,20,810", std::nullopt},            // nine numbers
-      {"0,1,-1,-1,-8,-8,10,20,810,", std::nullopt},           // the tenth missing after its comma
-      {"0;1;-1;-1;-8;-8;10;20;810;620", std::nullopt},        // wrong separator
-      {"0 ,1,-1,-1,-8,-8,10,20,810,620", std::nullopt},       // blank before a comma
-      {"-2,1,-1,-1,-8,-8,10,20,810,620", std::nullopt},       // flags take no sign
+      {"0,1,-1,-1,-8,-8,10,20,810", std::nullopt},       // nine numbers
+      {"0,1,-1,-1,-8,-8,10,20,810,", std::nullopt},      // the tenth missing after its comma
+      {"0;1;-1;-1;-8;-8;10;20;810;620", std::nullopt},   // wrong separator
+      {"0 ,1,-1,-1,-8,-8,10,20,810,620", std::nullopt},  // blank before a comma
+      {"-2,1,-1,-1,-8,-8,10,20,810,620", std::nullopt},  // flags take no sign
       {"0,1,-1,-1,-8,-8,10,20,810,x620", std::nullopt},
       {"0,1,-1,-1,-8,-8,10,20,99999999999,620", std::nullopt},  // does not fit
   };
