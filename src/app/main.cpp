@@ -6,16 +6,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSplashScreen>
 #include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "app/data_folder.h"
+#include "app/guarded_application.h"
 #include "app/headless_prompts.h"
 #include "app/qt_registry.h"
 #include "app/server.h"
 #include "app/signal_watcher.h"
+#include "app/splash_screen.h"
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/server_log.h"
@@ -92,12 +95,30 @@ Options ParseOptions(const QCoreApplication& app) {
 
 int main(int argc, char** argv) {
   // The headless server must not need a display, so it never creates a QApplication.
-  std::unique_ptr<QCoreApplication> app = WantsHeadless(argc, argv)
-                                              ? std::make_unique<QCoreApplication>(argc, argv)
-                                              : std::make_unique<QApplication>(argc, argv);
+  std::unique_ptr<QCoreApplication> app;
+  tessary::GuardedApplication* desktop = nullptr;
+  if (WantsHeadless(argc, argv)) {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  } else {
+    auto guarded = std::make_unique<tessary::GuardedApplication>(argc, argv);
+    desktop = guarded.get();
+    app = std::move(guarded);
+  }
   QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSARY_VERSION));
   const Options options = ParseOptions(*app);
+
+  // The splash stays up at least two seconds from here; a timer closes it, so the event loop
+  // (sockets, the window) is never held up for it.
+  const tessary::SystemClock startClock;
+  std::unique_ptr<QSplashScreen> splash;
+  double splashShownAt = 0.0;
+  if (desktop != nullptr) {
+    splash = std::make_unique<QSplashScreen>(tessary::MakeSplashPixmap());
+    splash->show();
+    splashShownAt = startClock.GetClockTicks();
+    QCoreApplication::processEvents();
+  }
 
   // A language file beside the program ("tessary.lng": "id=text" lines) replaces texts of the
   // string table.
@@ -122,6 +143,7 @@ int main(int argc, char** argv) {
     tessary::FileServerLog(QDir(dataFolder).filePath(QStringLiteral("tessary.log")).toStdString(), clock)
         .WriteLog("Only one instance allowed");
     const std::string text = tessary::Strings().Get(112);
+    splash.reset();
     if (options.headless) {
       std::fprintf(stderr, "tessary: %s\n", text.c_str());
     } else {
@@ -153,9 +175,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<tessary::CMainFrame> window;
   if (!options.headless) {
+    if (desktop != nullptr) desktop->SetFaultReporting(&windowPrompts, &server.Log());
     window = std::make_unique<tessary::CMainFrame>(server, registry, windowPrompts);
     windowPrompts.SetParent(window.get());
-    window->show();
+    window->RestorePlacementAndShow();
+    QTimer::singleShot(tessary::SplashRemainingMs(splashShownAt, startClock.GetClockTicks()), splash.get(),
+                       &QWidget::close);
   }
   if (!server.Start(options.port)) return 1;
   for (const QString& pool : options.pools) {
@@ -184,6 +209,9 @@ int main(int argc, char** argv) {
     });
   }
   const int result = app->exec();
+  if (desktop != nullptr) desktop->SetFaultReporting(nullptr, nullptr);
+  // Stopped by a signal (or a fault) rather than by closing the window: keep its state all the same.
+  if (window && window->isVisible()) window->SaveWindowState();
   window.reset();  // the views go before the pools they show
   if (options.headless) {
     for (const std::string& line : server.StatusLines()) std::fprintf(stderr, "tessary: %s\n", line.c_str());

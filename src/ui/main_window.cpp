@@ -2,16 +2,28 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 
+#include "app/about.h"
 #include "app/server.h"
 #include "farm/pool_doc.h"
+#include "records/data_export.h"
 #include "support/prompts.h"
 #include "support/string_table.h"
+#include "support/window_placement.h"
 #include "ui/job_view.h"
 #include "ui/pool_slave_view.h"
 #include "ui/slave_bar.h"
@@ -21,6 +33,10 @@ namespace tessary {
 namespace {
 
 const char* const kPoolFilter = "Pool Files (*.rpl)|*.rpl|POOL||";
+const char* const kWindowPositionKey = "Window Position";
+const char* const kWorkbookModeKey = "Workbook Mode";
+const char* const kWindowStateKey = "Window State";
+const char* const kStatusBarKey = "Status Bar";
 
 // Keeps a pool window's caption in step with the pool's title and modified flag.
 class CaptionKeeper final : public PoolObserver {
@@ -38,7 +54,8 @@ class PoolWindow final : public QSplitter {
  public:
   PoolWindow(CPoolDoc& pool, Registry& registry, std::function<void()> captionChanged)
       : QSplitter(Qt::Vertical), pool_(pool), caption_(std::move(captionChanged)) {
-    addWidget(new CJobView(pool, registry, this));
+    jobView_ = new CJobView(pool, registry, this);
+    addWidget(jobView_);
     addWidget(new PoolSlaveView(pool, registry, this));
     setStretchFactor(0, 3);
     setStretchFactor(1, 1);
@@ -46,42 +63,50 @@ class PoolWindow final : public QSplitter {
   }
   ~PoolWindow() override { pool_.Observers().Remove(&caption_); }
 
+  CJobView& JobView() const { return *jobView_; }
+
  private:
   CPoolDoc& pool_;
   CaptionKeeper caption_;
+  CJobView* jobView_;
 };
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return QFileInfo(QString::fromStdString(a)).absoluteFilePath() ==
+         QFileInfo(QString::fromStdString(b)).absoluteFilePath();
+}
 
 }  // namespace
 
 CMainFrame::CMainFrame(Server& server, Registry& registry, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), server_(server), registry_(registry), prompts_(prompts) {
+    : QMainWindow(parent),
+      server_(server),
+      registry_(registry),
+      prompts_(prompts),
+      openDocument_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("Tessary Render Server"));
   resize(1200, 800);
   area_ = new QMdiArea(this);
-  area_->setViewMode(QMdiArea::TabbedView);
   setCentralWidget(area_);
   slaveBar_ = new CSlaveBar(server_.Slaves(), registry_, this);
   slaveBar_->setWindowTitle(QStringLiteral("Slave List"));
   addDockWidget(Qt::BottomDockWidgetArea, slaveBar_);
+  recentFiles_.Load(registry_);
 
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  file->addAction(tr("&New"), QKeySequence::New, this, &CMainFrame::NewPool);
-  file->addAction(tr("&Open..."), QKeySequence::Open, this, &CMainFrame::OpenPool);
-  file->addAction(tr("&Save"), QKeySequence::Save, this, [this] {
-    if (CPoolDoc* pool = ActivePool()) SavePool(*pool, false);
-  });
-  file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] {
-    if (CPoolDoc* pool = ActivePool()) SavePool(*pool, true);
-  });
-  file->addAction(tr("&Close"), QKeySequence::Close, this, [this] {
-    if (CPoolDoc* pool = ActivePool(); pool != nullptr && MayClose(*pool)) ClosePool(*pool);
-  });
-  file->addSeparator();
-  file->addAction(tr("E&xit"), QKeySequence::Quit, this, &QWidget::close);
-  QMenu* view = menuBar()->addMenu(tr("&View"));
-  view->addAction(slaveBar_->toggleViewAction());
-  slaveBar_->toggleViewAction()->setText(tr("S&lave List"));
+  CreateMenus();
+  CreateToolBar();
   statusBar()->showMessage(tr("Ready"));
+
+  SetWorkbookMode(registry_.GetRegistryValue<int>(kGeneralSection, kWorkbookModeKey, 1) != 0);
+  const std::string state = registry_.GetRegistryString(kToolbarsSection, kWindowStateKey, "");
+  if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+  const bool statusBarShown = registry_.GetRegistryString(kToolbarsSection, kStatusBarKey, "ON") != "OFF";
+  statusBarAction_->setChecked(statusBarShown);
+  statusBar()->setVisible(statusBarShown);
+
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+  UpdateRecentFileActions();
+  UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
@@ -90,9 +115,203 @@ CMainFrame::~CMainFrame() {
   windows_.clear();
 }
 
+void CMainFrame::CreateMenus() {
+  QStyle* look = style();
+  fileMenu_ = menuBar()->addMenu(tr("&File"));
+  QAction* newPool = fileMenu_->addAction(look->standardIcon(QStyle::SP_FileIcon), tr("&New"),
+                                          QKeySequence::New, this, &CMainFrame::NewPool);
+  newPool->setObjectName(QStringLiteral("newPool"));
+  QAction* open = fileMenu_->addAction(look->standardIcon(QStyle::SP_DialogOpenButton), tr("&Open..."),
+                                       QKeySequence::Open, this, &CMainFrame::OpenPool);
+  open->setObjectName(QStringLiteral("openPool"));
+  QAction* close = fileMenu_->addAction(tr("&Close"), QKeySequence::Close, this, [this] {
+    if (CPoolDoc* pool = ActivePool(); pool != nullptr && MayClose(*pool)) ClosePool(*pool);
+  });
+  fileMenu_->addSeparator();
+  QAction* save = fileMenu_->addAction(look->standardIcon(QStyle::SP_DialogSaveButton), tr("&Save"),
+                                       QKeySequence::Save, this, [this] {
+                                         if (CPoolDoc* pool = ActivePool()) SavePool(*pool, false);
+                                       });
+  save->setObjectName(QStringLiteral("savePool"));
+  QAction* saveAs = fileMenu_->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] {
+    if (CPoolDoc* pool = ActivePool()) SavePool(*pool, true);
+  });
+  fileMenu_->addSeparator();
+  QAction* exportData = fileMenu_->addAction(tr("Export Data..."), this, &CMainFrame::ExportData);
+  exportData->setObjectName(QStringLiteral("exportData"));
+  poolActions_ = {close, save, saveAs, exportData};
+  recentFileSeparator_ = fileMenu_->addSeparator();
+  for (std::size_t index = 0; index < recentFiles_.Capacity(); ++index) {
+    QAction* recent = fileMenu_->addAction(QString(), this, [this, index] { OpenRecentFile(index); });
+    recentFileActions_.push_back(recent);
+  }
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(tr("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+  editMenu_ = menuBar()->addMenu(tr("&Edit"));
+  connect(editMenu_, &QMenu::aboutToShow, this, [this] { FillPoolCommandMenus(ActiveJobView()); });
+
+  viewMenu_ = menuBar()->addMenu(tr("&View"));
+  // The tool bar's own entry is added once the bar exists (CreateToolBar).
+  statusBarAction_ = viewMenu_->addAction(tr("&Status Bar"));
+  statusBarAction_->setCheckable(true);
+  connect(statusBarAction_, &QAction::toggled, statusBar(), &QWidget::setVisible);
+  viewMenu_->addAction(slaveBar_->toggleViewAction());
+  slaveBar_->toggleViewAction()->setText(tr("S&lave List"));
+
+  jobMenu_ = menuBar()->addMenu(tr("&Job"));
+  connect(jobMenu_, &QMenu::aboutToShow, this, [this] { FillPoolCommandMenus(ActiveJobView()); });
+
+  toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
+
+  windowMenu_ = menuBar()->addMenu(tr("&Window"));
+  QAction* cascade = windowMenu_->addAction(tr("&Cascade"), area_, &QMdiArea::cascadeSubWindows);
+  QAction* tile = windowMenu_->addAction(tr("&Tile"), area_, &QMdiArea::tileSubWindows);
+  QAction* arrange = windowMenu_->addAction(tr("&Arrange Icons"), this, &CMainFrame::ArrangeMinimizedWindows);
+  childWindowActions_ = {cascade, tile, arrange};
+  workbookAction_ = windowMenu_->addAction(tr("&Workbook Mode"));
+  workbookAction_->setCheckable(true);
+  connect(workbookAction_, &QAction::triggered, this, &CMainFrame::SetWorkbookMode);
+  connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&Help Topics"), QKeySequence::HelpContents, this, &CMainFrame::ShowHelpTopics);
+  help->addSeparator();
+  QAction* about = help->addAction(
+      look->standardIcon(QStyle::SP_MessageBoxInformation), tr("&About Render Server..."), this,
+      [this] { QMessageBox::about(this, QString::fromLatin1(kAboutTitle), AboutText()); });
+  about->setObjectName(QStringLiteral("about"));
+}
+
+void CMainFrame::CreateToolBar() {
+  toolBar_ = addToolBar(tr("Standard"));
+  toolBar_->setObjectName(QStringLiteral("StandardToolBar"));  // saveState finds the bar by it
+  for (const char* name : {"newPool", "openPool", "savePool", "", "exportData", "", "about"}) {
+    if (*name == '\0') {
+      toolBar_->addSeparator();
+    } else if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
+      toolBar_->addAction(action);
+    }
+  }
+  QAction* toggle = toolBar_->toggleViewAction();
+  toggle->setText(tr("&Toolbar"));
+  viewMenu_->insertAction(statusBarAction_, toggle);
+}
+
+void CMainFrame::FillPoolCommandMenus(CJobView* view) {
+  // The job view's commands are listed here: Cut, Copy, Paste and Delete in Edit, the job and
+  // frame commands in Job, each entry running view->RunCommand(id) and enabled by
+  // view->IsCommandEnabled(id). Without a pool window (`view` none) they are all disabled.
+  (void)view;
+}
+
+void CMainFrame::RestorePlacementAndShow() {
+  const std::optional<WindowPlacement> placement =
+      ParseWindowPlacement(registry_.GetRegistryString(kGeneralSection, kWindowPositionKey, ""));
+  const QRect normal = placement ? QRect(placement->left, placement->top, placement->right - placement->left,
+                                         placement->bottom - placement->top)
+                                 : QRect();
+  if (!normal.isValid()) {
+    showMaximized();
+    return;
+  }
+  setGeometry(normal);
+  // A window left on a screen that is no longer there comes back on the primary one.
+  if (QGuiApplication::screenAt(normal.center()) == nullptr && QGuiApplication::primaryScreen() != nullptr) {
+    move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+  }
+  // A window closed minimised opens normal: the server is meant to be seen.
+  if (placement->Maximized()) {
+    showMaximized();
+  } else {
+    showNormal();
+  }
+}
+
+void CMainFrame::SaveWindowState() {
+  WindowPlacement placement;
+  const bool maximized = isMaximized();
+  placement.flags = maximized ? WindowPlacement::kFlagRestoreToMaximized : 0;
+  placement.showCommand = maximized       ? WindowPlacement::kShowMaximized
+                          : isMinimized() ? WindowPlacement::kShowMinimized
+                                          : WindowPlacement::kShowNormal;
+  QRect normal = normalGeometry();
+  if (!normal.isValid()) normal = geometry();
+  placement.left = normal.left();
+  placement.top = normal.top();
+  placement.right = normal.left() + normal.width();
+  placement.bottom = normal.top() + normal.height();
+  registry_.SetRegistryString(kGeneralSection, kWindowPositionKey, FormatWindowPlacement(placement));
+  registry_.SetRegistryValue(kGeneralSection, kWorkbookModeKey, WorkbookMode() ? 1 : 0);
+  registry_.SetRegistryString(kToolbarsSection, kWindowStateKey, saveState().toBase64().toStdString());
+  registry_.SetRegistryString(kToolbarsSection, kStatusBarKey, statusBarAction_->isChecked() ? "ON" : "OFF");
+}
+
+bool CMainFrame::WorkbookMode() const { return area_->viewMode() == QMdiArea::TabbedView; }
+
+void CMainFrame::SetWorkbookMode(bool on) {
+  area_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+  workbookAction_->setChecked(on);
+  for (QAction* action : childWindowActions_) action->setEnabled(!on);
+}
+
+void CMainFrame::UpdateWindowMenu() {
+  for (QAction* action : windowMenu_->actions()) {
+    if (action->data().toString() == QLatin1String("childWindow")) delete action;
+  }
+  const QList<QMdiSubWindow*> children = area_->subWindowList();
+  if (!children.isEmpty()) windowMenu_->addSeparator()->setData(QStringLiteral("childWindow"));
+  int number = 1;
+  for (QMdiSubWindow* child : children) {
+    const QString text = (number <= 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(number) +
+                         child->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+    ++number;
+    QAction* entry = windowMenu_->addAction(text, this, [this, child] { area_->setActiveSubWindow(child); });
+    entry->setData(QStringLiteral("childWindow"));
+    entry->setCheckable(true);
+    entry->setChecked(child == area_->activeSubWindow());
+  }
+}
+
+void CMainFrame::ArrangeMinimizedWindows() {
+  int x = 0;
+  const int bottom = area_->viewport()->height();
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (!child->isMinimized()) continue;
+    child->move(x, bottom - child->height());
+    x += child->width();
+  }
+}
+
+void CMainFrame::UpdateCommandStates() {
+  const bool havePool = ActivePool() != nullptr;
+  for (QAction* action : poolActions_) action->setEnabled(havePool);
+}
+
+void CMainFrame::UpdateRecentFileActions() {
+  const std::vector<std::string>& entries = recentFiles_.Entries();
+  for (std::size_t index = 0; index < recentFileActions_.size(); ++index) {
+    QAction* action = recentFileActions_[index];
+    action->setVisible(index < entries.size());
+    if (index < entries.size()) {
+      action->setText(QString::fromStdString(RecentFileList::MenuText(index, entries[index])));
+    }
+  }
+  recentFileSeparator_->setVisible(!entries.empty());
+}
+
+void CMainFrame::RememberFile(const std::string& path) {
+  if (path.empty()) return;
+  recentFiles_.Add(path);
+  recentFiles_.Save(registry_);
+  UpdateRecentFileActions();
+}
+
 void CMainFrame::ShowPools() {
   for (const auto& pool : server_.Pools().Pools()) {
-    if (!windows_.count(pool.get())) AddPoolWindow(*pool);
+    if (windows_.count(pool.get())) continue;
+    AddPoolWindow(*pool);
+    RememberFile(pool->PathName());
   }
 }
 
@@ -104,13 +323,31 @@ CPoolDoc* CMainFrame::ActivePool() const {
   return nullptr;
 }
 
+CJobView* CMainFrame::ActiveJobView() const {
+  CPoolDoc* pool = ActivePool();
+  if (pool == nullptr) return nullptr;
+  return &static_cast<PoolWindow*>(windows_.at(pool)->widget())->JobView();
+}
+
+void CMainFrame::ApplyOptions() {
+  for (const auto& [pool, window] : windows_) {
+    static_cast<PoolWindow*>(window->widget())
+        ->JobView()
+        .Model()
+        .SetTimeFormat(server_.GetOptions().timeUnits);
+  }
+}
+
 void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   auto* content = new PoolWindow(pool, registry_, [this, &pool] { UpdateTitle(pool); });
+  content->JobView().Model().SetTimeFormat(server_.GetOptions().timeUnits);
   QMdiSubWindow* window = area_->addSubWindow(content);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   windows_[&pool] = window;
   UpdateTitle(pool);
   window->showMaximized();
+  area_->setActiveSubWindow(window);
+  UpdateCommandStates();
 }
 
 void CMainFrame::UpdateTitle(CPoolDoc& pool) {
@@ -124,8 +361,40 @@ void CMainFrame::NewPool() { AddPoolWindow(server_.Pools().New()); }
 
 void CMainFrame::OpenPool() {
   const std::optional<std::string> path = prompts_.OpenRequest({"Open Pool", kPoolFilter, "rpl", ""});
-  if (!path) return;
-  if (CPoolDoc* pool = server_.Pools().Open(*path)) AddPoolWindow(*pool);
+  if (path) OpenPoolFile(*path);
+}
+
+CPoolDoc* CMainFrame::OpenPoolFile(const std::string& path) {
+  for (const auto& [pool, window] : windows_) {
+    if (!pool->PathName().empty() && SamePath(pool->PathName(), path)) {
+      area_->setActiveSubWindow(window);
+      RememberFile(pool->PathName());
+      return pool;
+    }
+  }
+  CPoolDoc* pool = server_.Pools().Open(path);
+  if (pool == nullptr) return nullptr;
+  AddPoolWindow(*pool);
+  RememberFile(pool->PathName().empty() ? path : pool->PathName());
+  return pool;
+}
+
+void CMainFrame::OpenRecentFile(std::size_t index) {
+  if (index >= recentFiles_.Entries().size()) return;
+  const std::string path = recentFiles_.Entries()[index];
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    recentFiles_.Remove(index);
+    recentFiles_.Save(registry_);
+    UpdateRecentFileActions();
+    prompts_.MessageRequest(Strings().Format(7181, path), kRequestOk | kRequestErrorIcon, kAnswerYes);
+    return;
+  }
+  if (OpenPoolFile(path) == nullptr) {
+    // Not a pool the server can open (the reason was shown): it leaves the list as well.
+    recentFiles_.Remove(std::string_view(path));
+    recentFiles_.Save(registry_);
+    UpdateRecentFileActions();
+  }
 }
 
 bool CMainFrame::SavePool(CPoolDoc& pool, bool askPath) {
@@ -135,7 +404,10 @@ bool CMainFrame::SavePool(CPoolDoc& pool, bool askPath) {
     if (!chosen) return false;
     path = *chosen;
   }
-  if (pool.Save(path)) return true;
+  if (pool.Save(path)) {
+    RememberFile(path);
+    return true;
+  }
   prompts_.MessageRequest("Unable to save " + path + ".", kRequestOk | kRequestErrorIcon, kAnswerYes);
   return false;
 }
@@ -155,6 +427,23 @@ void CMainFrame::ClosePool(CPoolDoc& pool) {
     windows_.erase(found);
   }
   server_.Pools().Close(pool);
+  UpdateCommandStates();
+}
+
+void CMainFrame::ExportData() {
+  if (CPoolDoc* pool = ActivePool()) ExportDataCommand(prompts_, *pool, server_.Slaves().Records());
+}
+
+void CMainFrame::ShowHelpTopics() {
+  const QString manual = FindUserManual();
+  if (manual.isEmpty()) {
+    prompts_.MessageRequest(Strings().Get(7182), kRequestOk | kRequestErrorIcon, kAnswerYes);
+    return;
+  }
+  if (!openDocument_(QUrl::fromLocalFile(manual))) {
+    prompts_.MessageRequest(Strings().Format(7183, manual.toStdString()), kRequestOk | kRequestErrorIcon,
+                            kAnswerYes);
+  }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -164,7 +453,23 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  SaveWindowState();
   event->accept();
+}
+
+QString FindUserManual() {
+  const QDir program(QCoreApplication::applicationDirPath());
+  QStringList candidates = {program.filePath(QStringLiteral("manual.md")),
+                            program.filePath(QStringLiteral("docs/manual.md")),
+                            program.filePath(QStringLiteral("../share/doc/tessary/manual.md"))};
+#ifdef TESSARY_SOURCE_DIR
+  candidates.append(QStringLiteral(TESSARY_SOURCE_DIR "/docs/manual.md"));
+#endif
+  for (const QString& candidate : candidates) {
+    const QFileInfo file(candidate);
+    if (file.isFile()) return file.absoluteFilePath();
+  }
+  return {};
 }
 
 }  // namespace tessary

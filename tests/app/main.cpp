@@ -1,11 +1,11 @@
-// The app tests run inside a QApplication (offscreen), as the program does.
+// The app tests run inside the program's own application object (offscreen), as the program does.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "app/guarded_application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  tessary::GuardedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
