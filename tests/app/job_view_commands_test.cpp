@@ -608,6 +608,14 @@ TEST_F(JobViewCommandsTest, JobsDraggedWithinTheViewMoveOrCopyAfterTheRowAboveTh
   EXPECT_EQ(pool.Jobs()[1]->Pending().Count(), 3u);
   EXPECT_TRUE(b.HasStartedFrames());
   ExpectMirrorsCore(view);
+
+  // Upward: the last job to the head.
+  ClearSelection(view);
+  Select(view, model.IndexOf(d));
+  DragAndDrop(view, model.IndexOf(d), view, PointIn(view, model.IndexOf(*pool.Jobs()[0]), Where::Upper), {});
+  EXPECT_EQ(Names(pool), (std::vector<std::string>{"D", "A", "B", "C", "A", "B"}));
+  EXPECT_EQ(view.Model().IndexOf(d).row(), 0);
+  ExpectMirrorsCore(view);
 }
 
 TEST_F(JobViewCommandsTest, AJobDraggedToAnotherPoolIsCopiedUnlessShiftMovesIt) {
