@@ -10,6 +10,7 @@
 #include "app/listening_ports.h"
 #include "app/qt_process_launcher.h"
 #include "farm/farm_context.h"
+#include "farm/job_edits.h"
 #include "farm/pool_doc.h"
 #include "farm/pool_documents.h"
 #include "farm/temp_copies.h"
@@ -77,6 +78,10 @@ class Server : public QObject {
   const Options& GetOptions() const { return options_; }
   ServerLog& Log() { return log_; }
   FarmContext& Farm() { return farm_; }
+  // The job clipboard every pool's job view shares.
+  JobClipboard& Clipboard() { return clipboard_; }
+  // Opens documents and folders with the desktop's program (a rendered frame's "Edit").
+  ProcessLauncher& Launcher() { return launcher_; }
   std::vector<quint16> Ports() const { return ports_.Ports(); }
   QString SlaveListPath() const;
 
@@ -93,6 +98,8 @@ class Server : public QObject {
   FileServerLog log_;
   QtProcessLauncher launcher_;
   FarmContext farm_;
+  // After the farm context: its job copies go before the context they refer to.
+  JobClipboard clipboard_;
   SlaveList slaves_;
   PoolTitles titles_;
   PoolContext poolContext_;

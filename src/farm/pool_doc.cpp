@@ -99,6 +99,59 @@ Job& CPoolDoc::AppendLoadedJob(std::unique_ptr<Job> job) {
   return added;
 }
 
+Job& CPoolDoc::InsertJobAfter(std::unique_ptr<Job> job, const Job* after) {
+  if (job->Pool() != this) job->MoveToPool(this);
+  const std::optional<std::size_t> afterIndex = after != nullptr ? IndexOf(*after) : std::nullopt;
+  const std::size_t place = afterIndex ? *afterIndex + 1 : 0;
+  Job& inserted = **jobs_.insert(jobs_.begin() + static_cast<std::ptrdiff_t>(place), std::move(job));
+  observers_.Notify(&PoolObserver::JobAdded, *this, inserted);
+  return inserted;
+}
+
+bool CPoolDoc::MoveJobAfter(Job& job, const Job* after) {
+  if (&job == after) return false;
+  const std::optional<std::size_t> from = IndexOf(job);
+  if (!from) return false;
+  std::optional<std::size_t> afterIndex;
+  if (after != nullptr) {
+    afterIndex = IndexOf(*after);
+    if (!afterIndex) return false;
+  }
+  std::unique_ptr<Job> moving = std::move(jobs_[*from]);
+  jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(*from));
+  // `after` may have shifted up by one when the job stood before it.
+  const std::size_t place = afterIndex ? *afterIndex + (*afterIndex < *from ? 1 : 0) : 0;
+  jobs_.insert(jobs_.begin() + static_cast<std::ptrdiff_t>(place), std::move(moving));
+  if (place != *from) observers_.Notify(&PoolObserver::JobMoved, *this, job);
+  return true;
+}
+
+std::unique_ptr<Job> CPoolDoc::TakeJob(const Job& job) {
+  const std::optional<std::size_t> index = IndexOf(job);
+  if (!index) return nullptr;
+  observers_.Notify(&PoolObserver::JobLeaving, *this, job);
+  std::unique_ptr<Job> taken = std::move(jobs_[*index]);
+  jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(*index));
+  return taken;
+}
+
+bool CPoolDoc::DeleteJob(const Job& job) {
+  const std::optional<std::size_t> index = IndexOf(job);
+  if (!index) return false;
+  // The job leaves the list before it goes; its destructor still reaches the pool's slaves.
+  std::unique_ptr<Job> doomed = std::move(jobs_[*index]);
+  jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(*index));
+  doomed.reset();
+  return true;
+}
+
+std::optional<std::size_t> CPoolDoc::IndexOf(const Job& job) const {
+  for (std::size_t i = 0; i < jobs_.size(); ++i) {
+    if (jobs_[i].get() == &job) return i;
+  }
+  return std::nullopt;
+}
+
 void CPoolDoc::ForgetSlave(const FrameSlave& slave) {
   for (const auto& job : jobs_) job->ForgetSlave(slave);
 }

@@ -6,6 +6,7 @@
 // pool_file.h; the copies of unsaved pools in temp_copies.h.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,13 @@ struct PoolContext {
 class PoolObserver {
  public:
   virtual ~PoolObserver() = default;
-  // The job is the pool's last job now: shown as the last top-level item with its three lists.
+  // The job is in the pool's list now, at its place there (the end, unless it was inserted):
+  // shown as a top-level item with its three lists.
   virtual void JobAdded(const CPoolDoc&, const Job&) {}
+  // The job changed its place in the pool's list; it is at its new place now.
+  virtual void JobMoved(const CPoolDoc&, const Job&) {}
+  // Before the job leaves the pool's list without being destroyed (it moves to another pool).
+  virtual void JobLeaving(const CPoolDoc&, const Job&) {}
   // A slave joined or left the pool: its row is added to or removed from the pool's slave view.
   virtual void SlaveJoined(const CPoolDoc&, const SlaveRecord&) {}
   virtual void SlaveLeft(const CPoolDoc&, const SlaveRecord&) {}
@@ -116,8 +122,23 @@ class CPoolDoc final : public JobPool, public SlavePool {
   // The new-job wizard finished: the pool is modified, the job appended and shown, and its frames
   // built from its range.
   Job& AddNewJob(std::unique_ptr<Job> job);
-  // For the pool file reader: appends a job as it was read, changing nothing else.
+  // For the pool file reader: appends a job as it was read, changing nothing else. A job of
+  // another pool moves to this one (its slaves are detached first).
   Job& AppendLoadedJob(std::unique_ptr<Job> job);
+  // Puts `job` into the list right after `after` (a job of this pool), or at the head when
+  // `after` is none or not in this pool; a job of another pool moves to this one first.
+  Job& InsertJobAfter(std::unique_ptr<Job> job, const Job* after);
+  // Moves `job`, a job of this pool, right after `after` (at the head when none); false when
+  // either is not in this pool or they are the same job.
+  bool MoveJobAfter(Job& job, const Job* after);
+  // Takes `job` out of the list and gives it to the caller, still belonging to this pool; none
+  // when it is not in this pool.
+  std::unique_ptr<Job> TakeJob(const Job& job);
+  // Destroys `job`, a job of this pool: its frames go (slaves rendering them are told to stop)
+  // and its slaves are detached. False when it is not in this pool.
+  bool DeleteJob(const Job& job);
+  // The place of `job` in the list; none when it is not in this pool.
+  std::optional<std::size_t> IndexOf(const Job& job) const;
 
   // A slave record is deleted: every frame of every list that names it forgets it and its name.
   void ForgetSlave(const FrameSlave& slave);

@@ -72,6 +72,12 @@ inline constexpr int kCommandAutoJoin = 32835;
 // apart.
 inline constexpr int kCommandPoolOptions = -1;
 
+// The Edit menu's commands on the job view: the job clipboard and the view's own delete.
+inline constexpr int kCommandEditClear = 57632;
+inline constexpr int kCommandEditCopy = 57634;
+inline constexpr int kCommandEditCut = 57635;
+inline constexpr int kCommandEditPaste = 57637;
+
 struct MenuEntry {
   int commandId;
   const char* text;

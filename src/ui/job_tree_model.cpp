@@ -339,6 +339,14 @@ QVariant JobTreeModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags JobTreeModel::flags(const QModelIndex& index) const {
+  const ItemKind kind = KindOf(index);
+  if (kind == ItemKind::None) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (kind == ItemKind::Job || kind == ItemKind::Frame) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
 QVariant JobTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
@@ -368,27 +376,54 @@ std::size_t JobTreeModel::PlaceFor(const ListNode& list, const Frame& frame) con
 
 void JobTreeModel::JobAdded(const CPoolDoc& pool, const Job& job) {
   if (&pool != &pool_ || NodeOf(job) != nullptr) return;
-  const int row = static_cast<int>(jobs_.size());
+  // The pool's place for the job, among the jobs shown so far (the others keep their order).
+  const std::optional<std::size_t> place = pool_.IndexOf(job);
+  const int row = static_cast<int>(std::min(place.value_or(jobs_.size()), jobs_.size()));
   beginInsertRows({}, row, row);
   auto node = std::make_unique<JobNode>();
   node->job = const_cast<Job*>(&job);
-  node->row = row;
   FillLists(*node);
   nodeOf_[&job] = node.get();
-  jobs_.push_back(std::move(node));
+  jobs_.insert(jobs_.begin() + row, std::move(node));
+  RenumberJobs(static_cast<std::size_t>(row));
   endInsertRows();
 }
 
-void JobTreeModel::JobDestroying(const Job& job) {
+void JobTreeModel::JobMoved(const CPoolDoc& pool, const Job& job) {
+  JobNode* node = NodeOf(job);
+  const std::optional<std::size_t> place = pool_.IndexOf(job);
+  if (&pool != &pool_ || node == nullptr || !place) return;
+  const int from = node->row;
+  const int to = static_cast<int>(std::min(*place, jobs_.size() - 1));
+  if (to == from) return;
+  // Qt counts the destination before the move: one further down when moving down.
+  if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) return;
+  std::unique_ptr<JobNode> moving = std::move(jobs_[static_cast<std::size_t>(from)]);
+  jobs_.erase(jobs_.begin() + from);
+  jobs_.insert(jobs_.begin() + to, std::move(moving));
+  RenumberJobs(static_cast<std::size_t>(std::min(from, to)));
+  endMoveRows();
+}
+
+void JobTreeModel::JobLeaving(const CPoolDoc& pool, const Job& job) {
+  if (&pool == &pool_) RemoveJobRow(job);
+}
+
+void JobTreeModel::JobDestroying(const Job& job) { RemoveJobRow(job); }
+
+void JobTreeModel::RemoveJobRow(const Job& job) {
   JobNode* node = NodeOf(job);
   if (node == nullptr) return;
   const int row = node->row;
   beginRemoveRows({}, row, row);
   nodeOf_.erase(&job);
   jobs_.erase(jobs_.begin() + row);
-  for (std::size_t i = static_cast<std::size_t>(row); i < jobs_.size(); ++i)
-    jobs_[i]->row = static_cast<int>(i);
+  RenumberJobs(static_cast<std::size_t>(row));
   endRemoveRows();
+}
+
+void JobTreeModel::RenumberJobs(std::size_t first) {
+  for (std::size_t i = first; i < jobs_.size(); ++i) jobs_[i]->row = static_cast<int>(i);
 }
 
 void JobTreeModel::JobChanged(const Job& job) {

@@ -64,6 +64,8 @@ class JobTreeModel final : public QAbstractItemModel, private FarmObserver, priv
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Jobs and frames can be dragged; the view decides about drops itself.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   ItemKind KindOf(const QModelIndex& index) const;
@@ -107,6 +109,13 @@ class JobTreeModel final : public QAbstractItemModel, private FarmObserver, priv
   void FramesReset(const Job& job) override;
   // PoolObserver
   void JobAdded(const CPoolDoc& pool, const Job& job) override;
+  void JobMoved(const CPoolDoc& pool, const Job& job) override;
+  void JobLeaving(const CPoolDoc& pool, const Job& job) override;
+
+  // Takes the job's row out of the tree.
+  void RemoveJobRow(const Job& job);
+  // Gives each job node its row number again from `first` on.
+  void RenumberJobs(std::size_t first);
 
   JobNode* NodeOf(const Job& job) const;
   ListNode& ListOf(JobNode& node, FrameListKind list) const {

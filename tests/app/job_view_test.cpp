@@ -24,6 +24,7 @@
 #include "jobdef/settings_columns.h"
 #include "records/options.h"
 #include "support/clock.h"
+#include "support/process_launcher.h"
 #include "support/prompts.h"
 #include "support/server_log.h"
 #include "support/string_table.h"
@@ -493,8 +494,6 @@ TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChos
   MemoryRegistry registry;
   CJobView view(pool, registry);
   JobTreeModel& model = view.Model();
-  std::vector<int> commands;
-  QObject::connect(&view, &CJobView::CommandRequested, [&](int command) { commands.push_back(command); });
   const auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
 
   // Two jobs and a frame selected: no "Modify", "Reset Frames" from the started job.
@@ -517,8 +516,9 @@ TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChos
   EXPECT_EQ(Entries(*jobMenu), expectedJobMenu);
   ASSERT_NE(jobMenu->defaultAction(), nullptr);
   EXPECT_EQ(jobMenu->defaultAction()->text(), "Modify");
-  jobMenu->actions()[2]->trigger();
-  EXPECT_EQ(commands, std::vector<int>{kCommandDisableJob});
+  jobMenu->actions()[2]->trigger();  // "Disable", on both selected jobs
+  EXPECT_TRUE(shot.IsDisabled());
+  EXPECT_TRUE(other.IsDisabled());
 
   const std::unique_ptr<QMenu> frameMenu = view.ContextMenuAt(model.IndexOf(*done));
   ASSERT_NE(frameMenu, nullptr);
@@ -536,7 +536,7 @@ TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChos
                                                          {"Slave Name", true, true},
                                                          {"Rendered Time", true, false}}));
   sortMenu->actions()[3]->trigger();
-  EXPECT_EQ(commands.back(), kCommandSortByRenderedTime);
+  EXPECT_EQ(shot.Completed().GetSortKey(), FrameCompleteContainer::kByRenderedTime);
   EXPECT_EQ(view.ContextMenuAt(model.IndexOfList(shot, FrameListKind::Pending)), nullptr);
 
   pool.SetAutoJoin(true);
@@ -550,20 +550,33 @@ TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChos
   poolMenu->actions()[2]->trigger();
   EXPECT_EQ(optionsAsked, 1);
   poolMenu->actions()[1]->trigger();
-  EXPECT_EQ(commands.back(), kCommandAutoJoin);
+  EXPECT_FALSE(pool.AutoJoin());
 }
+
+class RecordingLauncher final : public ProcessLauncher {
+ public:
+  bool StartDetached(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool OpenWithAssociatedProgram(const std::string& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
 
 TEST_F(JobViewTest, DoubleClickRunsTheDefaultCommandOfAJobOrAFrameOnly) {
   Job& shot = AddJob("Shot", 2);
+  Frame* done = shot.TakePendingHead(nullptr);
+  ASSERT_TRUE(shot.CompleteFrame(*done));
   MemoryRegistry registry;
   CJobView view(pool, registry);
+  RecordingLauncher launcher;
+  view.SetProcessLauncher(launcher);
   view.resize(900, 400);
   view.show();
-  view.expand(view.Model().IndexOf(shot));
-  view.expand(view.Model().IndexOfList(shot, FrameListKind::Pending));
+  view.expandAll();
   QCoreApplication::processEvents();
-  std::vector<int> commands;
-  QObject::connect(&view, &CJobView::CommandRequested, [&](int command) { commands.push_back(command); });
+  std::vector<Job*> modified;
+  QObject::connect(&view, &CJobView::ModifyJobRequested, [&](Job& job) { modified.push_back(&job); });
   const auto doubleClick = [&](const QModelIndex& index) {
     const QPointF at = view.visualRect(index).center();
     QMouseEvent event(QEvent::MouseButtonDblClick, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
@@ -571,9 +584,12 @@ TEST_F(JobViewTest, DoubleClickRunsTheDefaultCommandOfAJobOrAFrameOnly) {
     QCoreApplication::sendEvent(view.viewport(), &event);
   };
   doubleClick(view.Model().IndexOf(shot, 2));
-  doubleClick(view.Model().IndexOf(*shot.Pending().Head(), 2));
-  doubleClick(view.Model().IndexOfList(shot, FrameListKind::Pending, 2));
-  EXPECT_EQ(commands, (std::vector<int>{kCommandModifyJob, kCommandEditFrame}));
+  EXPECT_EQ(modified, std::vector<Job*>{&shot});
+  doubleClick(view.Model().IndexOf(*done, 2));
+  doubleClick(view.Model().IndexOf(*shot.Pending().Head(), 2));  // pending: nothing to open
+  doubleClick(view.Model().IndexOfList(shot, FrameListKind::Completed, 2));
+  EXPECT_EQ(launcher.opened, std::vector<std::string>{done->RenderedFileName()});
+  EXPECT_EQ(modified.size(), 1u);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ class RecordingPoolObserver : public PoolObserver, public FarmObserver {
   void JobAdded(const CPoolDoc&, const Job& job) override { seen.push_back("added " + job.Name()); }
   void SlaveLeft(const CPoolDoc&, const SlaveRecord& slave) override { seen.push_back("left " + slave.name); }
   void JobDestroying(const Job& job) override { seen.push_back("destroying " + job.Name()); }
+  void JobMoved(const CPoolDoc&, const Job& job) override { seen.push_back("moved " + job.Name()); }
+  void JobLeaving(const CPoolDoc&, const Job& job) override { seen.push_back("leaving " + job.Name()); }
   std::vector<std::string> seen;
 };
 
@@ -164,6 +166,53 @@ TEST_F(PoolDoc, ANewJobIsAppendedShownAndGetsItsFrames) {
   EXPECT_EQ(Numbers(job.Pending()), (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(observer.seen, std::vector<std::string>{"added Wizard"});
   EXPECT_TRUE(pool.IsModified());
+}
+
+TEST_F(PoolDoc, JobsAreInsertedMovedTakenAndDeletedInTheList) {
+  CPoolDoc& pool = documents.New();
+  CPoolDoc& other = documents.New();
+  Job& a = AddJob(pool, "A", 1);
+  Job& b = AddJob(pool, "B", 2);
+  Job& c = AddJob(pool, "C", 1);
+  Job& stranger = AddJob(other, "Stranger", 1);
+  RecordingPoolObserver observer;
+  pool.Observers().Add(&observer);
+  farm.Observers().Add(&observer);
+  const auto names = [&] {
+    std::vector<std::string> list;
+    for (const auto& job : pool.Jobs()) list.push_back(job->Name());
+    return list;
+  };
+
+  EXPECT_TRUE(pool.MoveJobAfter(a, &c));  // down, past the job it stood before
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_TRUE(pool.MoveJobAfter(a, nullptr));  // up, to the head
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(pool.MoveJobAfter(b, &a));  // already there: no notice
+  EXPECT_FALSE(pool.MoveJobAfter(b, &b));
+  EXPECT_FALSE(pool.MoveJobAfter(b, &stranger));
+  EXPECT_FALSE(pool.MoveJobAfter(stranger, &a));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+
+  std::unique_ptr<Job> copy = pool.MakeJob();
+  copy->SetName("Copy");
+  pool.InsertJobAfter(std::move(copy), &a);
+  std::unique_ptr<Job> taken = other.TakeJob(stranger);
+  ASSERT_EQ(taken.get(), &stranger);
+  EXPECT_TRUE(other.Jobs().empty());
+  pool.InsertJobAfter(std::move(taken), nullptr);
+  EXPECT_EQ(stranger.Pool(), &pool);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Stranger", "A", "Copy", "B", "C"}));
+  EXPECT_EQ(other.TakeJob(a), nullptr);
+
+  EXPECT_TRUE(pool.DeleteJob(b));
+  EXPECT_TRUE(pool.DeleteJob(stranger));
+  EXPECT_FALSE(other.DeleteJob(a));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "Copy", "C"}));
+  EXPECT_EQ(observer.seen, (std::vector<std::string>{"moved A", "moved A", "added Copy", "added Stranger",
+                                                     "destroying B", "destroying Stranger"}));
+  farm.Observers().Remove(&observer);
+  pool.Observers().Remove(&observer);
 }
 
 TEST_F(PoolDoc, AForgottenSlaveLeavesNoFrameNamingIt) {
