@@ -177,7 +177,15 @@ TEST_F(JobWizardTest, NewJobFromAChoreographyFileIsTitledByTheChoreographyAndCam
     sheet.show();
     CInputPage& input = sheet.InputPage();
     EXPECT_TRUE(input.ValidateBox().isChecked());
-    Browse(sheet, choreographyFile);
+    // While the file is read the page shows the caption and the bar, and nothing goes on.
+    prompts.files.push_back(choreographyFile);
+    input.BrowseButton().click();
+    EXPECT_TRUE(input.IsBusy());
+    EXPECT_EQ(input.StatusCaption().text().toStdString(), Strings().Get(219));
+    EXPECT_FALSE(input.ProgressBar().isHidden());
+    EXPECT_FALSE(input.BrowseButton().isEnabled());
+    EXPECT_FALSE(NextEnabled(sheet));
+    WaitForWorker(sheet);
     EXPECT_EQ(prompts.fileRequests.at(0).filter, Strings().Get(131));
     EXPECT_EQ(input.NameBox().text(), "shot");
     EXPECT_EQ(input.ChoreographyBox().currentText(), "shot");
@@ -187,7 +195,12 @@ TEST_F(JobWizardTest, NewJobFromAChoreographyFileIsTitledByTheChoreographyAndCam
 
     // Every file is there: validation goes straight on to the output page.
     sheet.next();
+    EXPECT_EQ(sheet.currentId(), CJobWizardSheet::kInputPage);
+    EXPECT_EQ(input.StatusCaption().text().toStdString(), Strings().Get(216));
+    EXPECT_TRUE(input.SystemMessageBox().isHidden());
     WaitForWorker(sheet);
+    EXPECT_FALSE(input.SystemMessageBox().isHidden());
+    EXPECT_EQ(sheet.visitedFiles, (std::vector<std::string>{GetUNCFileName(choreographyFile)}));
     EXPECT_EQ(sheet.currentId(), CJobWizardSheet::kOutputPage);
     EXPECT_EQ(sheet.OutputPage().TitleLabel().text(), "shot:Shortcut to Cam1");
     sheet.next();
@@ -473,6 +486,40 @@ TEST_F(JobWizardTest, OpeningAListOfAModifiedJobReadsItsFileButKeepsItsSettings)
   input.CameraBox().setCurrentIndex(1);
   input.CameraBox().setCurrentIndex(0);
   EXPECT_EQ(copy.OutputSettings().End(), Time{270000});
+}
+
+TEST_F(JobWizardTest, LoadAPresetReplacesTheJobsSettingsUnlessTheFileIsNoPreset) {
+  NewRenderSettingsPreset preset;
+  preset.name = "Studio";
+  preset.renderSettings.SetEntry(NewRenderSettings::kQuality, NewRenderSettings::kQualityWireframe);
+  preset.outputSettings.SetFilename(folder.Path("frames/shot.tga"));
+  preset.outputSettings.SetStep(3);
+  ASSERT_TRUE(Save(preset, folder.Path("Presets"), &prompts));
+  const std::string notAPreset = folder.Write("notes.pre", "nothing here\n");
+
+  const std::string project = WriteProject(folder, "scene.prj");
+  std::unique_ptr<Job> job = pool.MakeJob();
+  CJobWizardSheet sheet(*job, context);
+  sheet.show();
+  Browse(sheet, project);
+  sheet.InputPage().ValidateBox().setChecked(false);
+  sheet.next();
+  ASSERT_EQ(sheet.currentId(), CJobWizardSheet::kOutputPage);
+
+  const NewRenderSettings renderBefore = job->RenderSettings();
+  const NewOutputSettings outputBefore = job->OutputSettings();
+  prompts.files.push_back(notAPreset);
+  sheet.OutputPage().LoadPresetButton().click();
+  EXPECT_EQ(job->RenderSettings(), renderBefore);
+  EXPECT_EQ(job->OutputSettings(), outputBefore);
+
+  prompts.files.push_back(preset.path);
+  sheet.OutputPage().LoadPresetButton().click();
+  EXPECT_EQ(prompts.fileRequests.back().filter, "Rendersetting  Preset Files (*.pre)|*.pre|PRESET||");
+  EXPECT_EQ(job->RenderSettings(), preset.renderSettings);
+  EXPECT_EQ(job->OutputSettings().Step(), 3);
+  EXPECT_EQ(job->OutputSettings().Filename(), folder.Path("frames/shot.tga"));
+  EXPECT_EQ(sheet.OutputPage().Editor().Record(), &job->OutputSettings());
 }
 
 // Presets "Draft" and "Final" whose render settings differ from a new job's in their "Quality".
