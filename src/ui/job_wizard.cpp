@@ -32,10 +32,17 @@ CJobWizardSheet::~CJobWizardSheet() = default;
 
 void CJobWizardSheet::PageBecameActive(int id) {
   switch (id) {
-    case kInputPage: inputPage_->Activated(); break;
-    case kOutputPage: outputPage_->Activated(); break;
-    case kOptionsPage: optionsPage_->Activated(); break;
-    default: break;
+    case kInputPage:
+      inputPage_->Activated();
+      break;
+    case kOutputPage:
+      outputPage_->Activated();
+      break;
+    case kOptionsPage:
+      optionsPage_->Activated();
+      break;
+    default:
+      break;
   }
 }
 

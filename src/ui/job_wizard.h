@@ -79,7 +79,8 @@ class CJobWizardSheet : public QWizard {
 class CModifyJobWizardSheet final : public CJobWizardSheet {
  public:
   // `copy` is a copy of `sourceJob`; the wizard edits the copy.
-  CModifyJobWizardSheet(Job& copy, const Job& sourceJob, JobWizardContext& context, QWidget* parent = nullptr);
+  CModifyJobWizardSheet(Job& copy, const Job& sourceJob, JobWizardContext& context,
+                        QWidget* parent = nullptr);
 
   bool IsModifying() const override { return true; }
   // Compares the copy with the source job: may ask whether frames are rendered again; a cancelled

@@ -21,7 +21,9 @@ namespace tessary {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Questions a scan asks on the worker thread, kept to be asked on the window's thread afterwards.
 class CollectedQuestions final : public Prompts {
@@ -102,9 +104,12 @@ CInputPage::CInputPage(CJobWizardSheet& sheet)
 
   connect(nameBox_, &QLineEdit::textChanged, this, [this] { emit completeChanged(); });
   connect(browseButton_, &QPushButton::clicked, this, [this] { Browse(); });
-  connect(choreographyBox_, &QComboBox::currentIndexChanged, this, [this](int index) { ChoreographyChosen(index); });
+  connect(choreographyBox_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ChoreographyChosen(index); });
   connect(cameraBox_, &QComboBox::currentIndexChanged, this, [this](int index) { CameraChosen(index); });
-  choreographyBox_->beforeOpening = [this] { return BeforeListOpens(*choreographyBox_, !job_.Choreography().empty()); };
+  choreographyBox_->beforeOpening = [this] {
+    return BeforeListOpens(*choreographyBox_, !job_.Choreography().empty());
+  };
   cameraBox_->beforeOpening = [this] { return BeforeListOpens(*cameraBox_, !job_.CameraName().empty()); };
 
   // Opening the page: a job that names a choreography already (modifying) shows its stored names
@@ -141,8 +146,8 @@ bool CInputPage::isComplete() const {
 
 void CInputPage::SetBusy(bool busy) {
   busy_ = busy;
-  for (QWidget* control : std::initializer_list<QWidget*>{nameBox_, browseButton_, choreographyBox_, cameraBox_,
-                                                          validateBox_, systemMessage_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{nameBox_, browseButton_, choreographyBox_,
+                                                          cameraBox_, validateBox_, systemMessage_}) {
     control->setEnabled(!busy);
   }
   if (busy) {
@@ -204,7 +209,8 @@ void CInputPage::StartLoading(std::function<void()> then) {
     environment.prompts = questions.get();
     environment.frameRate = frameRate;
     environment.onLoadingFile = [this](const std::string& file) {
-      QMetaObject::invokeMethod(this, [this, file] { ShowFile(file); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, file] { ShowFile(file); }, Qt::QueuedConnection);
     };
     auto tree = std::make_shared<std::unique_ptr<NetProject>>(LoadProjectTree(path, environment));
     const int readFrameRate = environment.frameRate;
@@ -327,7 +333,8 @@ void CInputPage::StartValidating() {
   RunOnWorker([this, path]() -> std::function<void()> {
     auto validator = std::make_shared<ProjectValidator>();
     validator->onFile = [this](const std::string& file) {
-      QMetaObject::invokeMethod(this, [this, file] { ShowFile(file); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, file] { ShowFile(file); }, Qt::QueuedConnection);
     };
     const bool passed = validator->Validate(path);
     validator->onFile = nullptr;
@@ -354,7 +361,9 @@ int CInputPage::nextId() const {
 CValidatePage::CValidatePage(CJobWizardSheet& sheet) : sheet_(sheet) {
   setTitle(QStringLiteral("Job Wizard : Errors Detected"));
   auto* text = new QLabel(
-      QStringLiteral("Detected missing files.  Please fix project in Zentara and then retry to add this job."), this);
+      QStringLiteral(
+          "Detected missing files.  Please fix project in Zentara and then retry to add this job."),
+      this);
   text->setWordWrap(true);
   list_ = new QTreeWidget(this);
   list_->setRootIsDecorated(false);

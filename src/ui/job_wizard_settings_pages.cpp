@@ -16,7 +16,9 @@ namespace tessary {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString TitleOf(const Job& job) {
   return Q(JobTitle(job.ProjectPath(), job.Choreography(), job.CameraName()));
@@ -75,7 +77,8 @@ void COutputPage::SettingChanged(const SettingsRecord&, SettingId setting) {
 }
 
 void COutputPage::LoadPreset() {
-  FileRequest request{"Load rendersettings preset", "Rendersetting  Preset Files (*.pre)|*.pre|PRESET||", "pre", {}};
+  FileRequest request{
+      "Load rendersettings preset", "Rendersetting  Preset Files (*.pre)|*.pre|PRESET||", "pre", {}};
   const std::optional<std::string> path = context_.prompts.OpenRequest(request);
   if (!path) return;
   // A file that is no preset leaves the job as it was.
@@ -101,7 +104,8 @@ COptionsPage::COptionsPage(CJobWizardSheet& sheet)
   editor_ = new PropertyEditor(this);
   UseDisplayUnits(*editor_, context_);
   if (context_.options != nullptr)
-    picker_->SetDisplayUnits({context_.options->timeUnits, context_.options->unit, job_.OutputSettings().Fps()});
+    picker_->SetDisplayUnits(
+        {context_.options->timeUnits, context_.options->unit, job_.OutputSettings().Fps()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);

@@ -74,7 +74,8 @@ class NoLog final : public ServerLog {
 class Folder {
  public:
   explicit Folder(const std::string& name) {
-    path_ = std::filesystem::temp_directory_path() / ("tessary-wizard-" + name + "-" + std::to_string(::getpid()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("tessary-wizard-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -96,10 +97,11 @@ class Folder {
 // A choreography file of its own: its objects hold the camera Cam1, and its choreography Shot
 // places Cam1 with a range of frames 30 to 60.
 std::string WriteChoreographyFile(const Folder& folder) {
-  return folder.Write("shot.cho",
-                      "<ChorFileRoot>\nFileVersion=16\n<Objects>\n<Camera>\nName=Cam1\n</Camera>\n</Objects>\n"
-                      "<Choreographies>\n<Chor>\nName=Shot\n<Camera>\nTargetName=Cam1\nStartTime=135000\n"
-                      "EndTime=270000\n</Camera>\n</Chor>\n</Choreographies>\n</ChorFileRoot>\n");
+  return folder.Write(
+      "shot.cho",
+      "<ChorFileRoot>\nFileVersion=16\n<Objects>\n<Camera>\nName=Cam1\n</Camera>\n</Objects>\n"
+      "<Choreographies>\n<Chor>\nName=Shot\n<Camera>\nTargetName=Cam1\nStartTime=135000\n"
+      "EndTime=270000\n</Camera>\n</Chor>\n</Choreographies>\n</ChorFileRoot>\n");
 }
 
 // A project with one choreography and one camera in it; `objects` goes into its objects block.
@@ -239,8 +241,9 @@ TEST_F(JobWizardTest, CancelledNewJobChangesNothing) {
 }
 
 TEST_F(JobWizardTest, NextNeedsANameAChoreographyAndACamera) {
-  const std::string noCamera = folder.Write(
-      "empty.prj", "<Project>\nFileVersion=16\n<Choreographies>\n<Chor>\nName=Scene\n</Chor>\n"
+  const std::string noCamera =
+      folder.Write("empty.prj",
+                   "<Project>\nFileVersion=16\n<Choreographies>\n<Chor>\nName=Scene\n</Chor>\n"
                    "</Choreographies>\n</Project>\n");
   const std::string project = WriteProject(folder, "scene.prj");
   std::unique_ptr<Job> job = pool.MakeJob();
@@ -467,7 +470,8 @@ TEST_F(JobWizardTest, OpeningAListOfAModifiedJobReadsItsFileButKeepsItsSettings)
       "scene.prj",
       "<Project>\nFileVersion=16\n<Objects>\n<Camera>\nName=Cam1\n</Camera>\n<Camera>\nName=Cam2\n</Camera>\n"
       "</Objects>\n<Choreographies>\n<Chor>\nName=Scene\n<Camera>\nTargetName=Cam1\nStartTime=135000\n"
-      "EndTime=270000\n</Camera>\n<Camera>\nTargetName=Cam2\n</Camera>\n</Chor>\n</Choreographies>\n</Project>\n");
+      "EndTime=270000\n</Camera>\n<Camera>\nTargetName=Cam2\n</Camera>\n</Chor>\n</Choreographies>\n</"
+      "Project>\n");
   Job& job = AddJobWithFrames(project, 0);
   Job copy(job);
   CModifyJobWizardSheet sheet(copy, job, context);
@@ -579,9 +583,11 @@ TEST_F(JobWizardPresetTest, AdvancedModeStartsFromTheChosenPresetAndIsRemembered
     EXPECT_EQ(options.Editor().Record(), &sheet.EditedJob().RenderSettings());
     EXPECT_EQ(sheet.EditedJob().RenderSettings().Entry(NewRenderSettings::kQuality),
               NewRenderSettings::kQualityWireframe);
-    sheet.EditedJob().RenderSettings().SetEntry(NewRenderSettings::kQuality, NewRenderSettings::kQualityShaded);
+    sheet.EditedJob().RenderSettings().SetEntry(NewRenderSettings::kQuality,
+                                                NewRenderSettings::kQualityShaded);
   }));
-  EXPECT_EQ(pool.Jobs()[0]->RenderSettings().Entry(NewRenderSettings::kQuality), NewRenderSettings::kQualityShaded);
+  EXPECT_EQ(pool.Jobs()[0]->RenderSettings().Entry(NewRenderSettings::kQuality),
+            NewRenderSettings::kQualityShaded);
   EXPECT_EQ(registry.GetRegistryString("RenderSettings", "IsAdvanced", ""), "ON");
   // No preset was chosen at Finish: the most-recently-used slots are not written.
   EXPECT_FALSE(registry.Read("MRU", "RenderOptions0").has_value());
