@@ -19,6 +19,7 @@
 
 #include "farm/job.h"
 #include "farm/pool_doc.h"
+#include "jobdef/project_scan.h"
 #include "jobdef/render_settings_preset.h"
 #include "records/options.h"
 #include "support/clock.h"
@@ -278,6 +279,13 @@ TEST_F(JobWizardTest, NextNeedsANameAChoreographyAndACamera) {
   EXPECT_EQ(input.CameraBox().count(), 0);
   EXPECT_FALSE(NextEnabled(sheet));
   EXPECT_EQ(job->ProjectTree(), nullptr);
+
+  // A file in binary form: its message is shown once the reading is over, on the window's thread.
+  const std::string binary = folder.Write("binary.prj", std::string("<Project>\n\0\1", 13));
+  prompts.messages.clear();
+  Browse(sheet, binary);
+  EXPECT_EQ(prompts.messages, (std::vector<std::string>{kBinaryFileMessage}));
+  EXPECT_FALSE(NextEnabled(sheet));
 }
 
 TEST_F(JobWizardTest, MissingFilesLeadToTheErrorsPageUntilIgnored) {
