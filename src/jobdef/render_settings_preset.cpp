@@ -252,12 +252,12 @@ void PresetLibrary::LoadPresets(const std::function<void(const std::string&)>& s
   renderPresets_.RestoreMostRecent(registry_);
 }
 
-Preset& PresetLibrary::Duplicate(Presets& collection, const Preset& source) {
+Preset& PresetLibrary::Duplicate(Presets& collection, const Preset& source, std::string_view name) {
   auto copy = std::make_unique<NewRenderSettingsPreset>();
   copy->RenderRecord() = source.RenderRecord();
   copy->OutputRecord() = source.OutputRecord();
   copy->thumbnail = source.thumbnail;
-  copy->name = collection.UniqueName(Strings().Format(kCopyOf, source.name));
+  copy->name = collection.UniqueName(name.empty() ? Strings().Format(kCopyOf, source.name) : std::string(name));
   Preset& added = collection.AddPreset(std::move(copy));
   Save(added);
   return added;

@@ -141,8 +141,9 @@ class PresetLibrary {
   void LoadPresets(const std::function<void(const std::string&)>& status = {});
   bool Save(Preset& preset) { return tessary::Save(preset, folder_, prompts_); }
 
-  // "Duplicate...": a copy named by string 7019, made unique, saved.
-  Preset& Duplicate(Presets& collection, const Preset& source);
+  // "Duplicate...": a copy with the source's settings and thumbnail, named `name` (by default
+  // string 7019, "Copy of" the source's name), made unique, saved.
+  Preset& Duplicate(Presets& collection, const Preset& source, std::string_view name = {});
   // "New Preset...": a preset of the job's current settings, saved.
   Preset& NewPreset(Presets& collection, const NewRenderSettings& render, const NewOutputSettings& output,
                     std::string_view name = "New Preset");

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/distance_units.h"
 #include "records/events.h"
 #include "support/registry.h"
 
 namespace tessary {
 
-enum class MeasurementUnit : int { Centimeters = 1, Meters = 2, Feet = 3, Inches = 4, FeetAndInches = 5 };
 
 enum Platform : int { kPlatformPC = 0, kPlatformMac = 1 };
 constexpr int kPlatformCount = 2;
