@@ -25,6 +25,7 @@
 #include "support/string_table.h"
 #include "support/window_placement.h"
 #include "ui/job_view.h"
+#include "ui/job_wizard.h"
 #include "ui/pool_slave_view.h"
 #include "ui/slave_bar.h"
 
@@ -149,7 +150,25 @@ void CMainFrame::CreateMenus() {
   fileMenu_->addAction(tr("E&xit"), QKeySequence::Quit, this, &QWidget::close);
 
   editMenu_ = menuBar()->addMenu(tr("&Edit"));
+  const struct {
+    int commandId;
+    const char* text;
+    QKeySequence key;
+  } editCommands[] = {{kCommandEditCut, "Cu&t", QKeySequence::Cut},
+                      {kCommandEditCopy, "&Copy", QKeySequence::Copy},
+                      {kCommandEditPaste, "&Paste", QKeySequence::Paste},
+                      // The job view takes the Delete key itself, so it reaches only the view.
+                      {kCommandEditClear, "&Delete", QKeySequence()}};
+  for (const auto& command : editCommands) {
+    QAction* action = editMenu_->addAction(tr(command.text), command.key, this, [this, id = command.commandId] {
+      if (CJobView* view = ActiveJobView()) view->RunCommand(id);
+    });
+    action->setData(command.commandId);
+  }
   connect(editMenu_, &QMenu::aboutToShow, this, [this] { FillPoolCommandMenus(ActiveJobView()); });
+  connect(editMenu_, &QMenu::aboutToHide, this, [this] {
+    for (QAction* action : editMenu_->actions()) action->setEnabled(true);
+  });
 
   viewMenu_ = menuBar()->addMenu(tr("&View"));
   // The tool bar's own entry is added once the bar exists (CreateToolBar).
@@ -199,10 +218,40 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::FillPoolCommandMenus(CJobView* view) {
-  // The job view's commands are listed here: Cut, Copy, Paste and Delete in Edit, the job and
-  // frame commands in Job, each entry running view->RunCommand(id) and enabled by
-  // view->IsCommandEnabled(id). Without a pool window (`view` none) they are all disabled.
-  (void)view;
+  // Edit keeps its entries so that their shortcuts work; they are greyed only while the menu is
+  // open (a command the view does not offer does nothing when a shortcut runs it).
+  for (QAction* action : editMenu_->actions()) {
+    if (action->isSeparator()) continue;
+    action->setEnabled(view != nullptr && view->IsCommandEnabled(action->data().toInt()));
+  }
+  // Job: the pool's commands, then those of the job menu for the view's selection.
+  jobMenu_->clear();
+  std::vector<MenuEntry> entries;
+  if (view != nullptr) {
+    entries = PoolMenuEntries(view->Model().Pool());
+    entries.push_back(MenuEntry{0, nullptr});
+    const std::vector<MenuEntry> jobEntries = JobMenuEntries(view->Selection());
+    entries.insert(entries.end(), jobEntries.begin(), jobEntries.end());
+  }
+  for (const MenuEntry& entry : entries) {
+    if (entry.text == nullptr) {
+      jobMenu_->addSeparator();
+      continue;
+    }
+    QAction* action = jobMenu_->addAction(QString::fromUtf8(entry.text));
+    action->setEnabled(entry.enabled);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
+    const int id = entry.commandId;
+    connect(action, &QAction::triggered, view, [view, id] {
+      if (id == kCommandPoolOptions) {
+        emit view->PoolOptionsRequested();
+      } else {
+        view->RunCommand(id);
+      }
+    });
+  }
+  if (entries.empty()) jobMenu_->addAction(tr("(no pool open)"))->setEnabled(false);
 }
 
 void CMainFrame::RestorePlacementAndShow() {
@@ -340,7 +389,18 @@ void CMainFrame::ApplyOptions() {
 
 void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   auto* content = new PoolWindow(pool, registry_, [this, &pool] { UpdateTitle(pool); });
-  content->JobView().Model().SetTimeFormat(server_.GetOptions().timeUnits);
+  CJobView& view = content->JobView();
+  view.Model().SetTimeFormat(server_.GetOptions().timeUnits);
+  view.SetJobClipboard(&server_.Clipboard());
+  view.SetProcessLauncher(server_.Launcher());
+  connect(&view, &CJobView::NewJobRequested, this, [this, &pool] {
+    JobWizardContext context = WizardContext();
+    RunNewJobWizard(this, pool, context);
+  });
+  connect(&view, &CJobView::ModifyJobRequested, this, [this](Job& job) {
+    JobWizardContext context = WizardContext();
+    RunModifyJobWizard(this, job, context);
+  });
   QMdiSubWindow* window = area_->addSubWindow(content);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   windows_[&pool] = window;
@@ -348,6 +408,10 @@ void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   window->showMaximized();
   area_->setActiveSubWindow(window);
   UpdateCommandStates();
+}
+
+JobWizardContext CMainFrame::WizardContext() {
+  return JobWizardContext{registry_, prompts_, server_.Presets(), frameRate_, &server_.GetOptions()};
 }
 
 void CMainFrame::UpdateTitle(CPoolDoc& pool) {

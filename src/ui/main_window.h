@@ -21,6 +21,7 @@ class QToolBar;
 namespace tessary {
 
 class CJobView;
+struct JobWizardContext;
 class CPoolDoc;
 class CSlaveBar;
 class Prompts;
@@ -101,6 +102,8 @@ class CMainFrame : public QMainWindow {
   void ClosePool(CPoolDoc& pool);
   void AddPoolWindow(CPoolDoc& pool);
   void UpdateTitle(CPoolDoc& pool);
+  // What the job wizards need of the program.
+  JobWizardContext WizardContext();
   void RememberFile(const std::string& path);
 
   Server& server_;
@@ -124,6 +127,8 @@ class CMainFrame : public QMainWindow {
   std::map<CPoolDoc*, QMdiSubWindow*> windows_;
   RecentFileList recentFiles_;
   std::function<bool(const QUrl&)> openDocument_;
+  // The frame rate a project or the wizard's output page last set; new jobs start from it.
+  int frameRate_ = 30;
 };
 
 // The user manual shipped with the server: manual.md beside the program (or in its docs folder,
