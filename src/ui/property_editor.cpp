@@ -191,6 +191,7 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
   if (id == kNoSetting || index.column() != kValueColumn || !record_->Available(id)) return false;
   const SettingDef& def = record_->Def(id);
   if (!def.HasValue()) return false;
+  const SettingValue before = record_->Value(id);
   const bool isText = value.typeId() == QMetaType::QString;
   const std::string text = value.toString().toStdString();
   bool taken = false;
@@ -235,7 +236,8 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
     }
   }
-  if (taken) emit RecordEdited();
+  // A value committed unchanged (an editor closed without a change) is no edit.
+  if (taken && !(record_->Value(id) == before)) emit RecordEdited();
   return taken;
 }
 
