@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -148,6 +148,11 @@ QVariant PropertyModel::data(const QModelIndex& index, int role) const {
   const SettingDef& def = record_->Def(id);
   if (index.column() == kLabelColumn) {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return ToQString(def.label);
+    if (role == Qt::FontRole && def.kind == SettingKind::Group) {
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
     return {};
   }
   if (!def.HasValue()) return {};
@@ -306,6 +311,9 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     case SettingKind::Enum: {
       auto* list = new QComboBox(parent);
       for (const EnumEntry& entry : def.entries) list->addItem(ToQString(entry.label));
+      // A choice goes into the record at once, so its rules show while the list is still open.
+      auto* self = const_cast<PropertyDelegate*>(this);
+      connect(list, &QComboBox::activated, list, [self, list] { emit self->commitData(list); });
       return list;
     }
     case SettingKind::Color: {

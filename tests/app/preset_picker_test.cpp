@@ -254,7 +254,6 @@ TEST_F(PresetPickerTest, RememberChoiceWritesTheMostRecentOrder) {
   EXPECT_EQ(picker->SelectedPreset(), &Named("Studio"));
 
   // The job's own settings are no preset to remember.
-  MemoryRegistry untouched;
   picker->SelectPreset(picker->CurrentSettings());
   picker->RememberChoice();
   EXPECT_EQ(registry.GetRegistryString("MRU", "RenderOptions0", "?"), "Studio");

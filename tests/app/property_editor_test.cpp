@@ -129,7 +129,7 @@ TEST_F(PropertyEditorTest, EditorsOfEachKindWriteTheRecord) {
   EXPECT_EQ(quality->itemText(3), "Shaded & Wireframe");
   EXPECT_EQ(quality->currentIndex(), R::kQualityFinal);
   quality->setCurrentIndex(R::kQualityShaded);
-  Commit(editor, R::kQuality, quality);
+  emit quality->activated(R::kQualityShaded);  // a choice counts while the list is still open
   EXPECT_EQ(render.Quality(), R::kQualityShaded);
 
   // Colour: typed as three numbers beside the chooser's button.
