@@ -39,7 +39,8 @@ class ScriptedPrompts final : public Prompts {
     messages.emplace_back(text);
     return answer;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view initial) override {
+  std::optional<std::string> StringRequest(std::string_view, std::string_view,
+                                           std::string_view initial) override {
     offeredNames.emplace_back(initial);
     if (names.empty()) return std::nullopt;
     auto next = names.front();

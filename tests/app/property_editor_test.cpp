@@ -175,7 +175,8 @@ TEST_F(PropertyEditorTest, NumbersBeyondTheLimitsAreClamped) {
   };
   render.SetBool(R::kAmbianceOcclusion, true);
   for (const Case& c : cases) {
-    EXPECT_TRUE(editor.Model().setData(editor.Model().IndexOf(c.id), c.typed)) << c.typed.toString().toStdString();
+    EXPECT_TRUE(editor.Model().setData(editor.Model().IndexOf(c.id), c.typed))
+        << c.typed.toString().toStdString();
     EXPECT_EQ(render.Value(c.id), c.stored) << c.typed.toString().toStdString();
   }
 }
@@ -255,7 +256,8 @@ TEST_F(PropertyEditorTest, TypedGammaSelectsItsEntry) {
     ChangedRows changed(editor.Model());
     ASSERT_TRUE(editor.Model().setData(editor.Model().IndexOf(c.value), c.typed)) << c.typed.toStdString();
     EXPECT_EQ(c.record.Entry(c.choice), c.entry) << c.typed.toStdString();
-    EXPECT_EQ(Shown(editor, c.choice).toStdString(), c.record.Def(c.choice).entries[static_cast<std::size_t>(c.entry)].label);
+    EXPECT_EQ(Shown(editor, c.choice).toStdString(),
+              c.record.Def(c.choice).entries[static_cast<std::size_t>(c.entry)].label);
     EXPECT_TRUE(changed.Covers(editor.Model().IndexOf(c.choice))) << c.typed.toStdString();
   }
   EXPECT_EQ(Shown(editor, R::kPostGamma), "Custom");

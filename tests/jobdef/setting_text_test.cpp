@@ -75,7 +75,7 @@ TEST(SettingText, TypedTextsSetTheValueOrAreRefused) {
       {R::kShadows, "off", cm, true, false},
       {R::kShadows, "maybe", cm, false, false},
       {R::kReflectionLevels, "7", cm, true, std::int32_t{7}},
-      {R::kReflectionLevels, "500", cm, true, std::int32_t{10}},          // clamped to 1 to 10
+      {R::kReflectionLevels, "500", cm, true, std::int32_t{10}},  // clamped to 1 to 10
       {R::kReflectionLevels, "-3", cm, true, std::int32_t{1}},
       {R::kReflectionLevels, "99999999999", cm, true, std::int32_t{10}},  // past 32 bits, still clamped
       {R::kReflectionLevels, "4.5", cm, false, std::int32_t{10}},
@@ -149,7 +149,8 @@ TEST(OutputFileFilter, OffersEachWriterThenAllFiles) {
       {"Hidden", "hid", 0, 0, nullptr},
       {"PNG", "png", kWriterOffered, 0, nullptr},
   };
-  EXPECT_EQ(OutputFileFilter(writers), "Targa (*.tga)|*.tga|TGA|PNG (*.png)|*.png|PNG|All Files (*.*)|*.*|****||");
+  EXPECT_EQ(OutputFileFilter(writers),
+            "Targa (*.tga)|*.tga|TGA|PNG (*.png)|*.png|PNG|All Files (*.*)|*.*|****||");
 }
 
 }  // namespace
