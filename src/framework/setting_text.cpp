@@ -58,7 +58,8 @@ std::optional<float> ParseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+      !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
@@ -71,7 +72,8 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ptr != text.data() + text.size()) return std::nullopt;
   if (result.ec == std::errc::result_out_of_range) {
-    return text.front() == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    return text.front() == '-' ? std::numeric_limits<std::int32_t>::min()
+                               : std::numeric_limits<std::int32_t>::max();
   }
   if (result.ec != std::errc()) return std::nullopt;
   if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
@@ -150,7 +152,8 @@ std::string SettingText(const SettingsRecord& record, SettingId id, const Displa
   return {};
 }
 
-bool SetSettingFromText(SettingsRecord& record, SettingId id, std::string_view text, const DisplayUnits& units) {
+bool SetSettingFromText(SettingsRecord& record, SettingId id, std::string_view text,
+                        const DisplayUnits& units) {
   if (!record.GetSchema().Contains(id) || !record.Available(id)) return false;
   const SettingDef& def = record.Def(id);
   switch (def.kind) {

@@ -21,12 +21,13 @@ constexpr std::int32_t kPresetNameTaken = 7262;
 constexpr std::int32_t kNotAPicture = 7263;
 constexpr std::int32_t kPresetNeedsName = 7264;
 constexpr const char* kPictureFilter =
-    "Pictures (*.png *.jpg *.jpeg *.bmp *.tga *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.gif|IMAGE|All Files (*.*)|*.*|****||";
+    "Pictures (*.png *.jpg *.jpeg *.bmp *.tga *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.gif|IMAGE|All Files "
+    "(*.*)|*.*|****||";
 
 }  // namespace
 
-CEditPresetDialog::CEditPresetDialog(Preset& preset, Prompts& prompts, PresetLibrary* library, Presets* collection,
-                                     const DisplayUnits& units, QWidget* parent)
+CEditPresetDialog::CEditPresetDialog(Preset& preset, Prompts& prompts, PresetLibrary* library,
+                                     Presets* collection, const DisplayUnits& units, QWidget* parent)
     : QDialog(parent),
       preset_(preset),
       prompts_(prompts),
@@ -103,8 +104,8 @@ bool CEditPresetDialog::LoadImage() {
   const QString path = imageEdit_->text();
   const QImage image(path);
   if (image.isNull()) {
-    prompts_.MessageRequest(Strings().Format(kNotAPicture, path.toStdString()), kRequestOk | kRequestErrorIcon,
-                            kAnswerYes);
+    prompts_.MessageRequest(Strings().Format(kNotAPicture, path.toStdString()),
+                            kRequestOk | kRequestErrorIcon, kAnswerYes);
     return false;
   }
   thumbnail_ = ThumbnailFromImage(image);
@@ -121,7 +122,8 @@ void CEditPresetDialog::accept() {
   if (collection_ != nullptr) {
     const Preset* holder = collection_->Find(name);
     if (holder != nullptr && holder != &preset_) {
-      prompts_.MessageRequest(Strings().Format(kPresetNameTaken, name), kRequestOk | kRequestErrorIcon, kAnswerYes);
+      prompts_.MessageRequest(Strings().Format(kPresetNameTaken, name), kRequestOk | kRequestErrorIcon,
+                              kAnswerYes);
       return;
     }
   }

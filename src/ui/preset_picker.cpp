@@ -45,8 +45,8 @@ RgbBitmap ThumbnailFromImage(const QImage& image, int maxWidth, int maxHeight) {
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const QRgb pixel = picture.pixel(x, y);
-      thumbnail.SetPixel(x, y, static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
-                         static_cast<std::uint8_t>(qBlue(pixel)));
+      thumbnail.SetPixel(x, y, static_cast<std::uint8_t>(qRed(pixel)),
+                         static_cast<std::uint8_t>(qGreen(pixel)), static_cast<std::uint8_t>(qBlue(pixel)));
     }
   }
   return thumbnail;
@@ -81,7 +81,8 @@ void PresetPicker::SetCurrentSettings(const NewRenderSettings& render, const New
 
 QListWidgetItem* PresetPicker::AddEntry(Preset& preset) {
   auto* item = new QListWidgetItem(ToQString(preset.name), this);
-  if (preset.thumbnail && !preset.thumbnail->Empty()) item->setIcon(QIcon(QPixmap::fromImage(ThumbnailImage(*preset.thumbnail))));
+  if (preset.thumbnail && !preset.thumbnail->Empty())
+    item->setIcon(QIcon(QPixmap::fromImage(ThumbnailImage(*preset.thumbnail))));
   item->setData(kPresetRole, QVariant::fromValue(static_cast<void*>(&preset)));
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!IsCurrentSettings(&preset)) flags |= Qt::ItemIsEditable;
@@ -133,7 +134,8 @@ QMenu* PresetPicker::MakeMenu(QListWidgetItem* item) {
   auto* menu = new QMenu(this);
   Preset* preset = PresetOf(item);
   if (preset == nullptr) {
-    connect(menu->addAction(QStringLiteral("&New Preset...")), &QAction::triggered, this, [this] { NewPresetEntry(); });
+    connect(menu->addAction(QStringLiteral("&New Preset...")), &QAction::triggered, this,
+            [this] { NewPresetEntry(); });
     return menu;
   }
   QAction* edit = menu->addAction(QStringLiteral("&Edit..."));
@@ -159,8 +161,8 @@ void PresetPicker::contextMenuEvent(QContextMenuEvent* event) {
 
 void PresetPicker::EditEntry(Preset& preset) {
   const bool own = IsCurrentSettings(&preset);
-  CEditPresetDialog dialog(preset, prompts_, own ? nullptr : &library_, own ? nullptr : &library_.RenderPresets(),
-                           units_, this);
+  CEditPresetDialog dialog(preset, prompts_, own ? nullptr : &library_,
+                           own ? nullptr : &library_.RenderPresets(), units_, this);
   if (dialog.exec() == QDialog::Accepted) Refill();
 }
 
@@ -168,7 +170,8 @@ std::optional<std::string> PresetPicker::AskNewName(const std::string& initial) 
   const auto answer = prompts_.StringRequest(Strings().Get(kNewPresetNamePrompt), "Preset", initial);
   if (!answer || answer->empty()) return std::nullopt;
   if (library_.RenderPresets().Find(*answer) != nullptr) {
-    prompts_.MessageRequest(Strings().Format(kPresetNameTaken, *answer), kRequestOk | kRequestErrorIcon, kAnswerYes);
+    prompts_.MessageRequest(Strings().Format(kPresetNameTaken, *answer), kRequestOk | kRequestErrorIcon,
+                            kAnswerYes);
     return std::nullopt;
   }
   return answer;
@@ -224,7 +227,8 @@ void PresetPicker::NameEdited(QListWidgetItem* item) {
   const Preset* holder = library_.RenderPresets().Find(name);
   if (!name.empty() && name != preset->name) {
     if (holder != nullptr && holder != preset) {
-      prompts_.MessageRequest(Strings().Format(kPresetNameTaken, name), kRequestOk | kRequestErrorIcon, kAnswerYes);
+      prompts_.MessageRequest(Strings().Format(kPresetNameTaken, name), kRequestOk | kRequestErrorIcon,
+                              kAnswerYes);
     } else {
       library_.Rename(*preset, name);
     }

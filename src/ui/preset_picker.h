@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "framework/setting_text.h"
 #include "imageio/rgb_bitmap.h"
 #include "jobdef/render_settings_preset.h"
-#include "framework/setting_text.h"
 
 class QMenu;
 

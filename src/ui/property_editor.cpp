@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -26,7 +26,9 @@ namespace tessary {
 
 namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QColor ToQColor(Color color) {
   auto channel = [](float value) { return std::clamp(static_cast<double>(value), 0.0, 1.0); };
@@ -35,7 +37,8 @@ QColor ToQColor(Color color) {
 }
 
 Color FromQColor(const QColor& color) {
-  return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF())};
+  return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
+          static_cast<float>(color.blueF())};
 }
 
 // The largest magnitude a float spin box offers when the setting has no limit of its own.
@@ -44,7 +47,8 @@ constexpr double kOpenFloatLimit = 1e9;
 // A line edit with a button beside it ("..."): file names and colours are typed or chosen.
 class LineWithButton final : public QWidget {
  public:
-  explicit LineWithButton(QWidget* parent) : QWidget(parent), line(new QLineEdit(this)), button(new QToolButton(this)) {
+  explicit LineWithButton(QWidget* parent)
+      : QWidget(parent), line(new QLineEdit(this)), button(new QToolButton(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -58,7 +62,9 @@ class LineWithButton final : public QWidget {
   QToolButton* button;
 };
 
-const PropertyModel* ModelOf(const QModelIndex& index) { return qobject_cast<const PropertyModel*>(index.model()); }
+const PropertyModel* ModelOf(const QModelIndex& index) {
+  return qobject_cast<const PropertyModel*>(index.model());
+}
 
 }  // namespace
 
@@ -148,6 +154,11 @@ QVariant PropertyModel::data(const QModelIndex& index, int role) const {
   const SettingDef& def = record_->Def(id);
   if (index.column() == kLabelColumn) {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return ToQString(def.label);
+    if (role == Qt::FontRole && def.kind == SettingKind::Group) {
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
     return {};
   }
   if (!def.HasValue()) return {};
@@ -191,6 +202,7 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
   if (id == kNoSetting || index.column() != kValueColumn || !record_->Available(id)) return false;
   const SettingDef& def = record_->Def(id);
   if (!def.HasValue()) return false;
+  const SettingValue before = record_->Value(id);
   const bool isText = value.typeId() == QMetaType::QString;
   const std::string text = value.toString().toStdString();
   bool taken = false;
@@ -209,7 +221,8 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
       case SettingKind::Int: {
         const qlonglong number = value.toLongLong(&ok);
-        const qlonglong low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
+        const qlonglong low = std::numeric_limits<std::int32_t>::min(),
+                        high = std::numeric_limits<std::int32_t>::max();
         taken = ok && record_->SetInt(id, static_cast<std::int32_t>(std::clamp(number, low, high)));
         break;
       }
@@ -222,7 +235,8 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
       }
       case SettingKind::Enum: {
         const int entry = value.toInt(&ok);
-        taken = ok && entry >= 0 && static_cast<std::size_t>(entry) < def.entries.size() && record_->SetEntry(id, entry);
+        taken = ok && entry >= 0 && static_cast<std::size_t>(entry) < def.entries.size() &&
+                record_->SetEntry(id, entry);
         break;
       }
       case SettingKind::Color: {
@@ -235,7 +249,8 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
     }
   }
-  if (taken) emit RecordEdited();
+  // A value committed unchanged (an editor closed without a change) is no edit.
+  if (taken && !(record_->Value(id) == before)) emit RecordEdited();
   return taken;
 }
 
@@ -284,7 +299,8 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   switch (def.kind) {
     case SettingKind::Int: {
       auto* spin = new QSpinBox(parent);
-      const double low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
+      const double low = std::numeric_limits<std::int32_t>::min(),
+                   high = std::numeric_limits<std::int32_t>::max();
       spin->setRange(static_cast<int>(std::clamp(limits.min.value_or(low), low, high)),
                      static_cast<int>(std::clamp(limits.max.value_or(high), low, high)));
       return spin;
@@ -296,7 +312,8 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
       const double scale = def.kind == SettingKind::Percent ? 100.0 : 1.0;
       auto* spin = new QDoubleSpinBox(parent);
       spin->setDecimals(def.kind == SettingKind::Percent ? 2 : 4);
-      spin->setRange(limits.min.value_or(-kOpenFloatLimit) * scale, limits.max.value_or(kOpenFloatLimit) * scale);
+      spin->setRange(limits.min.value_or(-kOpenFloatLimit) * scale,
+                     limits.max.value_or(kOpenFloatLimit) * scale);
       spin->setSingleStep(def.kind == SettingKind::Percent ? 1.0 : 0.1);
       if (def.kind == SettingKind::Percent) spin->setSuffix(QStringLiteral("%"));
       return spin;
@@ -304,6 +321,9 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     case SettingKind::Enum: {
       auto* list = new QComboBox(parent);
       for (const EnumEntry& entry : def.entries) list->addItem(ToQString(entry.label));
+      // A choice goes into the record at once, so its rules show while the list is still open.
+      auto* self = const_cast<PropertyDelegate*>(this);
+      connect(list, &QComboBox::activated, list, [self, list] { emit self->commitData(list); });
       return list;
     }
     case SettingKind::Color: {
@@ -371,7 +391,8 @@ void PropertyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
   }
 }
 
-void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
   if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
     spin->interpretText();
     model->setData(index, spin->value());
@@ -451,7 +472,8 @@ void PropertyEditor::UpdateButtons() {
   for (SettingId id = 1; record->GetSchema().Contains(id); ++id) {
     if (record->Def(id).kind != SettingKind::Button) continue;
     const QModelIndex index = model_->IndexOf(id, PropertyModel::kValueColumn);
-    if (QWidget* button = index.isValid() ? indexWidget(index) : nullptr) button->setEnabled(record->Available(id));
+    if (QWidget* button = index.isValid() ? indexWidget(index) : nullptr)
+      button->setEnabled(record->Available(id));
   }
 }
 
@@ -466,14 +488,16 @@ void PropertyEditor::PressButton(SettingId id) {
 
 // --- WriterOptionsDialog -------------------------------------------------------------------------
 
-WriterOptionsDialog::WriterOptionsDialog(NewOutputSettings& output, const DisplayUnits& units, QWidget* parent)
+WriterOptionsDialog::WriterOptionsDialog(NewOutputSettings& output, const DisplayUnits& units,
+                                         QWidget* parent)
     : QDialog(parent),
       output_(output),
       working_(std::make_unique<NewOutputSettings>(output)),
       editor_(new PropertyEditor(this)) {
   const ImageWriter* writer = output.Writer();
   if (writer != nullptr) group_ = output.OptionsGroup(*writer);
-  setWindowTitle(writer != nullptr ? ToQString(writer->typeName + " Options") : QStringLiteral("Save Options"));
+  setWindowTitle(writer != nullptr ? ToQString(writer->typeName + " Options")
+                                   : QStringLiteral("Save Options"));
   editor_->SetDisplayUnits(units.timeFormat, units.unit);
   if (group_ != kNoSetting) editor_->SetRecord(working_.get(), group_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

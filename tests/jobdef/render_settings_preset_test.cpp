@@ -307,5 +307,22 @@ TEST(PresetSummary, InWords) {
   EXPECT_NE(changed.find("tint Sepia"), std::string::npos) << changed;
 }
 
+TEST(PresetLibrary, DuplicateTakesAChosenNameMadeUnique) {
+  ScratchFolder folder("preset-duplicate-name");
+  WritePreset(folder.Path("Presets"), "Studio", 5);
+  MemoryRegistry registry;
+  PresetLibrary library(folder.Path(), registry, nullptr);
+  library.LoadPresets();
+  Presets& presets = library.RenderPresets();
+  Preset& studio = *presets.Find("Studio");
+
+  Preset& night = library.Duplicate(presets, studio, "Night");
+  Preset& again = library.Duplicate(presets, studio, "night");
+  EXPECT_EQ(night.name, "Night");
+  EXPECT_EQ(again.name, "night (2)");
+  EXPECT_EQ(static_cast<const NewRenderSettings&>(night.RenderRecord()).Int(NewRenderSettings::kReflectionLevels), 5);
+  EXPECT_EQ(night.path, library.Folder() + "/Night.Pre");
+}
+
 }  // namespace
 }  // namespace tessary
