@@ -88,7 +88,8 @@ struct RenderingFarm {
     }
     // Opened by one tick, given a frame by the next; each confirms what it is asked.
     pool.StatusTick();
-    for (SlaveRecord* slave : pool.SlaveRecords()) Receive(*slave->session, SuccessfulMsg(CN_OPENSLAVEMSG, ""));
+    for (SlaveRecord* slave : pool.SlaveRecords())
+      Receive(*slave->session, SuccessfulMsg(CN_OPENSLAVEMSG, ""));
     pool.StatusTick();
     for (SlaveRecord* slave : pool.SlaveRecords()) {
       CSlaveSocket& session = *slave->session;

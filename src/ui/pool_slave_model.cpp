@@ -65,9 +65,10 @@ bool NameGoesBefore(const SlaveRecord& a, const SlaveRecord& b) { return Compare
 
 PoolSlaveModel::PoolSlaveModel(CPoolDoc& pool, QObject* parent) : QAbstractTableModel(parent), pool_(pool) {
   for (SlaveRecord* slave : pool_.SlaveRecords()) {
-    rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), slave,
-                                  [](const SlaveRecord* a, const SlaveRecord* b) { return NameGoesBefore(*a, *b); }),
-                 slave);
+    rows_.insert(
+        std::upper_bound(rows_.begin(), rows_.end(), slave,
+                         [](const SlaveRecord* a, const SlaveRecord* b) { return NameGoesBefore(*a, *b); }),
+        slave);
   }
   pool_.Observers().Add(this);
 }
@@ -120,8 +121,9 @@ void PoolSlaveModel::SortByColumn(int column) {
   std::vector<std::pair<std::string, SlaveRecord*>> keyed;
   for (SlaveRecord* slave : rows_) keyed.emplace_back(PoolSlaveCellText(*slave, field, now), slave);
   const bool descending = sortDescending;
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [descending](const auto& a, const auto& b) { return descending ? a.first > b.first : a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    return descending ? a.first > b.first : a.first < b.first;
+  });
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<SlaveRecord*> oldRows = rows_;

@@ -12,10 +12,10 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "support/string_table.h"
 #include "ui/record_dialog.h"
 #include "ui/slave_bar.h"
 #include "ui/slave_drag.h"
-#include "support/string_table.h"
 
 namespace tessary {
 
@@ -64,7 +64,8 @@ QString PoolSlaveView::HintText() const {
 
 std::vector<SlaveRecord*> PoolSlaveView::SelectedSlaves() const {
   QModelIndexList rows = selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<SlaveRecord*> slaves;
   for (const QModelIndex& row : rows) {
     if (SlaveRecord* slave = model_->RecordAt(row.row())) slaves.push_back(slave);
@@ -84,7 +85,8 @@ QMenu* PoolSlaveView::MakeContextMenu(QWidget* parent) {
     connect(action, &QAction::triggered, this, [this, command] { command(SelectedSlaves()); });
   };
   using Selection = const std::vector<SlaveRecord*>&;
-  add(tr("Remove from pool"), enabling.removeFromPool, [&pool](Selection s) { RemoveSlavesFromThisPool(pool, s); });
+  add(tr("Remove from pool"), enabling.removeFromPool,
+      [&pool](Selection s) { RemoveSlavesFromThisPool(pool, s); });
   // Disabling and enabling go through the slave list, which the server always has.
   add(QString::fromStdString(Strings().Get(32789)), enabling.disable && list != nullptr, [list](Selection s) {
     if (list != nullptr) DisableSlaves(*list, s);
@@ -96,7 +98,8 @@ QMenu* PoolSlaveView::MakeContextMenu(QWidget* parent) {
   add(QString::fromStdString(Strings().Get(32802)), enabling.showErrors, [this](Selection s) {
     if (SlaveRecord* slave = SlaveToShowErrors(s)) ShowSlaveErrors(this, *slave);
   });
-  add(QString::fromStdString(Strings().Get(32803)), enabling.clearAllErrors, [](Selection s) { ClearSlaveErrors(s); });
+  add(QString::fromStdString(Strings().Get(32803)), enabling.clearAllErrors,
+      [](Selection s) { ClearSlaveErrors(s); });
   return menu;
 }
 
@@ -125,9 +128,9 @@ void PoolSlaveView::contextMenuEvent(QContextMenuEvent* event) {
   // focused before the menu opens.
   const QModelIndex under = indexAt(viewport()->mapFromGlobal(event->globalPos()));
   if (under.isValid()) {
-    const QItemSelectionModel::SelectionFlags flags =
-        selectionModel()->isRowSelected(under.row(), {}) ? QItemSelectionModel::Current
-                                                         : QItemSelectionModel::ClearAndSelect;
+    const QItemSelectionModel::SelectionFlags flags = selectionModel()->isRowSelected(under.row(), {})
+                                                          ? QItemSelectionModel::Current
+                                                          : QItemSelectionModel::ClearAndSelect;
     selectionModel()->setCurrentIndex(under, flags | QItemSelectionModel::Rows);
   }
   QMenu* menu = MakeContextMenu(this);

@@ -47,7 +47,9 @@ class RowsOf final : public CRecordDialog::Rows {
   }
 
   std::size_t Count() const override { return rows_.size(); }
-  std::string Cell(std::size_t row, RecordField field) const override { return RecordCellText(*rows_[row], field); }
+  std::string Cell(std::size_t row, RecordField field) const override {
+    return RecordCellText(*rows_[row], field);
+  }
   const void* RecordAt(std::size_t row) const override { return rows_[row]; }
   void Sort(RecordField field, SortDirection& direction) override { SortRecordRows(rows_, field, direction); }
 
@@ -62,7 +64,8 @@ class RowsOf final : public CRecordDialog::Rows {
     std::vector<bool> removed(list_.size(), false);
     for (const Record* record : chosen) removed[static_cast<std::size_t>(record - list_.data())] = true;
     std::vector<std::size_t> removedBefore(list_.size() + 1, 0);
-    for (std::size_t i = 0; i < list_.size(); ++i) removedBefore[i + 1] = removedBefore[i] + (removed[i] ? 1 : 0);
+    for (std::size_t i = 0; i < list_.size(); ++i)
+      removedBefore[i + 1] = removedBefore[i] + (removed[i] ? 1 : 0);
     std::vector<std::size_t> kept;
     for (const Record* record : rows_) {
       const auto index = static_cast<std::size_t>(record - list_.data());
@@ -88,10 +91,12 @@ std::unique_ptr<CRecordDialog::Rows> JobRows(Job& job, RecordDialogKind kind) {
   const RecordField first = GetRecordDialogLayout(kind).columns.front().field;
   if (kind == RecordDialogKind::Bans) {
     return std::make_unique<RowsOf<BanRecord>>(
-        job.Bans(), first, [&job](std::span<const BanRecord* const> chosen) { RemoveSelectedBans(job, chosen); });
+        job.Bans(), first,
+        [&job](std::span<const BanRecord* const> chosen) { RemoveSelectedBans(job, chosen); });
   }
   return std::make_unique<RowsOf<JobErrorRecord>>(
-      job.Errors(), first, [&job](std::span<const JobErrorRecord* const> chosen) { RemoveSelectedErrors(job, chosen); });
+      job.Errors(), first,
+      [&job](std::span<const JobErrorRecord* const> chosen) { RemoveSelectedErrors(job, chosen); });
 }
 
 // Where the buttons stand from the right edge, and what the list leaves free.
@@ -106,8 +111,8 @@ constexpr int kMinimumHeight = 200;
 }  // namespace
 
 CRecordDialog::CRecordDialog(Job& job, RecordDialogKind kind, Registry& registry, QWidget* parent)
-    : CRecordDialog(kind == RecordDialogKind::Bans ? RecordDialogKind::Bans : RecordDialogKind::JobErrors, job.Name(),
-                    JobRows(job, kind), &registry, parent) {}
+    : CRecordDialog(kind == RecordDialogKind::Bans ? RecordDialogKind::Bans : RecordDialogKind::JobErrors,
+                    job.Name(), JobRows(job, kind), &registry, parent) {}
 
 CRecordDialog::CRecordDialog(SlaveRecord& slave, QWidget* parent)
     : CRecordDialog(RecordDialogKind::SlaveErrors, slave.name,
@@ -136,7 +141,8 @@ CRecordDialog::CRecordDialog(RecordDialogKind kind, const std::string& name, std
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   const RecordDialogLayout& layout = GetRecordDialogLayout(kind_);
   QStringList titles;
-  for (const RecordColumn& column : layout.columns) titles << QString::fromStdString(Strings().Get(column.titleId));
+  for (const RecordColumn& column : layout.columns)
+    titles << QString::fromStdString(Strings().Get(column.titleId));
   list_->setHeaderLabels(titles);
   QHeaderView* header = list_->header();
   header->setStretchLastSection(false);
@@ -167,7 +173,8 @@ CRecordDialog::CRecordDialog(RecordDialogKind kind, const std::string& name, std
 CRecordDialog::~CRecordDialog() {
   if (registry_ == nullptr) return;
   std::vector<int> widths;
-  for (int column = 0; column < list_->columnCount(); ++column) widths.push_back(list_->header()->sectionSize(column));
+  for (int column = 0; column < list_->columnCount(); ++column)
+    widths.push_back(list_->header()->sectionSize(column));
   SaveColumnWidths(kind_, *registry_, widths);
 }
 
@@ -181,7 +188,8 @@ void CRecordDialog::Fill() {
   for (std::size_t row = 0; row < rows_->Count(); ++row) {
     auto* item = new QTreeWidgetItem;
     for (std::size_t column = 0; column < columns.size(); ++column)
-      item->setText(static_cast<int>(column), QString::fromStdString(rows_->Cell(row, columns[column].field)));
+      item->setText(static_cast<int>(column),
+                    QString::fromStdString(rows_->Cell(row, columns[column].field)));
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(rows_->RecordAt(row))));
     items << item;
   }
@@ -226,7 +234,8 @@ void CRecordDialog::Layout() {
   // The slave error dialog gives the change of the list's width to its description.
   if (kind_ == RecordDialogKind::SlaveErrors && laidOutListWidth_ >= 0 && listWidth != laidOutListWidth_) {
     QHeaderView* header = list_->header();
-    header->resizeSection(0, std::max(header->minimumSectionSize(), header->sectionSize(0) + listWidth - laidOutListWidth_));
+    header->resizeSection(
+        0, std::max(header->minimumSectionSize(), header->sectionSize(0) + listWidth - laidOutListWidth_));
   }
   laidOutListWidth_ = listWidth;
 }
@@ -245,6 +254,8 @@ void ShowSlaveErrors(QWidget* parent, SlaveRecord& slave) {
   if (slave.pool != nullptr) slave.pool->SlaveChanged(slave);
 }
 
-void RecordDialogs::ShowJobRecords(Job& job, RecordDialogKind kind) { tessary::ShowJobRecords(parent_, job, kind, registry_); }
+void RecordDialogs::ShowJobRecords(Job& job, RecordDialogKind kind) {
+  tessary::ShowJobRecords(parent_, job, kind, registry_);
+}
 
 }  // namespace tessary

@@ -44,8 +44,8 @@ class CRecordDialog final : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  CRecordDialog(RecordDialogKind kind, const std::string& name, std::unique_ptr<Rows> rows, Registry* registry,
-                QWidget* parent);
+  CRecordDialog(RecordDialogKind kind, const std::string& name, std::unique_ptr<Rows> rows,
+                Registry* registry, QWidget* parent);
   // Shows the rows again, keeping the selection with its records.
   void Fill();
   void Layout();
@@ -71,7 +71,8 @@ class RecordDialogs final : public QObject {
   Q_OBJECT
 
  public:
-  RecordDialogs(QWidget* parent, Registry& registry) : QObject(parent), parent_(parent), registry_(registry) {}
+  RecordDialogs(QWidget* parent, Registry& registry)
+      : QObject(parent), parent_(parent), registry_(registry) {}
 
  public slots:
   void ShowJobRecords(Job& job, RecordDialogKind kind);

@@ -19,9 +19,7 @@ namespace {
 const QString kFromList = QStringLiteral("list");
 const QString kFromPool = QStringLiteral("pool ");
 
-QString PoolToken(const SlavePool* pool) {
-  return QString::number(reinterpret_cast<quintptr>(pool));
-}
+QString PoolToken(const SlavePool* pool) { return QString::number(reinterpret_cast<quintptr>(pool)); }
 
 struct DragContent {
   bool valid = false;
@@ -33,7 +31,8 @@ struct DragContent {
 DragContent ReadDrag(const QMimeData& data) {
   DragContent content;
   if (!data.hasFormat(QLatin1String(kSlaveDragMimeType))) return content;
-  QStringList lines = QString::fromUtf8(data.data(QLatin1String(kSlaveDragMimeType))).split(QLatin1Char('\n'));
+  QStringList lines =
+      QString::fromUtf8(data.data(QLatin1String(kSlaveDragMimeType))).split(QLatin1Char('\n'));
   if (lines.isEmpty()) return content;
   const QString origin = lines.takeFirst();
   if (origin == kFromList) {
@@ -54,7 +53,8 @@ std::vector<SlaveRecord*> Resolve(const DragContent& content, const SlaveList& l
   std::vector<SlaveRecord*> slaves;
   for (const QString& name : content.names) {
     SlaveRecord* slave = list.Find(name.toStdString());
-    if (slave != nullptr && std::find(slaves.begin(), slaves.end(), slave) == slaves.end()) slaves.push_back(slave);
+    if (slave != nullptr && std::find(slaves.begin(), slaves.end(), slave) == slaves.end())
+      slaves.push_back(slave);
   }
   return slaves;
 }

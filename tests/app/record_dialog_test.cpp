@@ -19,7 +19,8 @@ class RecordDialogs : public PoolFixture {
     std::unique_ptr<Job> made = doc.MakeJob();
     made->SetName("Shot");
     job = &doc.AppendLoadedJob(std::move(made));
-    for (RecordDialogKind kind : {RecordDialogKind::JobErrors, RecordDialogKind::Bans, RecordDialogKind::SlaveErrors})
+    for (RecordDialogKind kind :
+         {RecordDialogKind::JobErrors, RecordDialogKind::Bans, RecordDialogKind::SlaveErrors})
       RecordSortDirection(kind).Reset();
   }
 
@@ -56,9 +57,11 @@ TEST_F(RecordDialogs, RowsStandByTheFirstColumnAndSortWithTheSharedDirection) {
   std::vector<std::string> headers;
   for (int column = 0; column < dialog.List().columnCount(); ++column)
     headers.push_back(dialog.List().headerItem()->text(column).toStdString());
-  EXPECT_EQ(headers, (std::vector<std::string>{"Description", "Slave Name", "Frame", "%", "Elapsed", "Time"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"Description", "Slave Name", "Frame", "%", "Elapsed", "Time"}));
   // Added in list order, they stand by description without regard to case.
-  EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"missing texture", "Out of memory", "render crashed"}));
+  EXPECT_EQ(Column(dialog, 0),
+            (std::vector<std::string>{"missing texture", "Out of memory", "render crashed"}));
 
   // Frames compare as numbers; each click flips the direction, whichever column it was.
   SelectRows(dialog, {1});
@@ -67,7 +70,8 @@ TEST_F(RecordDialogs, RowsStandByTheFirstColumnAndSortWithTheSharedDirection) {
   ASSERT_EQ(dialog.List().selectedItems().size(), 1);
   EXPECT_EQ(dialog.List().selectedItems().front()->text(0).toStdString(), "Out of memory");
   emit dialog.List().header()->sectionClicked(5);
-  EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"Out of memory", "render crashed", "missing texture"}));
+  EXPECT_EQ(Column(dialog, 0),
+            (std::vector<std::string>{"Out of memory", "render crashed", "missing texture"}));
 
   // Another dialog of the kind goes on with the shared flag; the ban dialog has its own.
   CRecordDialog again(*job, RecordDialogKind::JobErrors, registry);
@@ -84,7 +88,8 @@ TEST_F(RecordDialogs, RowsStandByTheFirstColumnAndSortWithTheSharedDirection) {
 
 TEST_F(RecordDialogs, RemoveFreesTheSelectedRecordsAndKeepsTheRestInTheirRows) {
   const CTime t = clock.Now();
-  for (const char* name : {"a", "b", "c", "d"}) job->AddLoadedError({Fields(std::string("error ") + name, name, 1, t)});
+  for (const char* name : {"a", "b", "c", "d"})
+    job->AddLoadedError({Fields(std::string("error ") + name, name, 1, t)});
   doc.SetModifiedFlag(false);
   CRecordDialog dialog(*job, RecordDialogKind::JobErrors, registry);
   emit dialog.List().header()->sectionClicked(0);
@@ -140,7 +145,8 @@ TEST_F(RecordDialogs, SlaveErrorDialogListsRemovesAndGivesNewWidthToTheDescripti
 
   SelectRows(dialog, {2});
   dialog.RemoveSelected();
-  EXPECT_EQ(slave.errors, (std::vector<SlaveErrorRecord>{{"lost connection", t + 5}, {"Bad licence", t + 1}}));
+  EXPECT_EQ(slave.errors,
+            (std::vector<SlaveErrorRecord>{{"lost connection", t + 5}, {"Bad licence", t + 1}}));
 }
 
 TEST_F(RecordDialogs, JobDialogWidthsAreReadAndWrittenUnderTheirColumnsKeys) {

@@ -405,7 +405,8 @@ TEST_F(SlaveViews, SendMessageAsksForTheTextAndSendsItToTheSlavesOnLine) {
   prompts.typedText = std::nullopt;
   send->trigger();
   ASSERT_EQ(prompts.stringRequests.size(), 1u);
-  EXPECT_EQ(prompts.stringRequests[0], std::make_pair(std::string("&Message:"), std::string("Enter Message")));
+  EXPECT_EQ(prompts.stringRequests[0],
+            std::make_pair(std::string("&Message:"), std::string("Enter Message")));
   EXPECT_TRUE(states[0]->sent.empty());
 
   prompts.typedText = "back at nine";
@@ -433,7 +434,8 @@ TEST_F(SlaveViews, PoolSlaveMenuEnablingFollowsTheSelection) {
       {{}, {.removeFromPool = true}},
       {{&plain}, {.removeFromPool = true, .disable = true}},
       {{&held}, {.removeFromPool = true, .enable = true}},
-      {{&plain, &failing}, {.removeFromPool = true, .disable = true, .showErrors = true, .clearAllErrors = true}},
+      {{&plain, &failing},
+       {.removeFromPool = true, .disable = true, .showErrors = true, .clearAllErrors = true}},
       // Two slaves with errors: one dialog cannot show both.
       {{&failing, &held, &alsoFailing},
        {.removeFromPool = true, .disable = true, .enable = true, .clearAllErrors = true}},
