@@ -48,4 +48,9 @@ DisableJobChoice HeadlessPrompts::AskDisableJob() {
   return DisableJobChoice::Pause;
 }
 
+std::optional<DisableJobChoice> HeadlessPrompts::AskDisableSlaves() {
+  log_ << "tessary: Disable Job: selected slaves are rendering -> Abort slaves that are rendering." << std::endl;
+  return DisableJobChoice::Abort;
+}
+
 }  // namespace tessary

@@ -20,6 +20,7 @@ class HeadlessPrompts final : public Prompts {
   std::optional<std::string> SaveRequest(const FileRequest& request) override;
   std::optional<std::string> DirRequest(std::string_view title, std::string_view startFolder) override;
   DisableJobChoice AskDisableJob() override;
+  std::optional<DisableJobChoice> AskDisableSlaves() override;
 
  private:
   std::ostream& log_;

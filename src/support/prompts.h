@@ -48,6 +48,9 @@ class Prompts {
   virtual std::optional<std::string> SaveRequest(const FileRequest& request) = 0;
   virtual std::optional<std::string> DirRequest(std::string_view title, std::string_view startFolder) = 0;
   virtual DisableJobChoice AskDisableJob() = 0;
+  // Disabling slaves while some render: what becomes of their frames; nothing when cancelled,
+  // which ends the command. Where nobody can be asked, rendering is aborted.
+  virtual std::optional<DisableJobChoice> AskDisableSlaves() { return DisableJobChoice::Abort; }
 };
 
 }  // namespace tessary

@@ -5,6 +5,7 @@
 #include "farm/job.h"
 #include "net/slave_session.h"
 #include "support/string_table.h"
+#include "support/strings.h"
 #include "support/time_text.h"
 
 namespace tessary {
@@ -53,10 +54,22 @@ std::string PoolSlaveCellText(const SlaveRecord& slave, PoolSlaveColumn column, 
   return {};
 }
 
-PoolSlaveModel::PoolSlaveModel(CPoolDoc& pool, QObject* parent)
-    : QAbstractTableModel(parent),
-      pool_(pool),
-      rows_(pool.SlaveRecords().begin(), pool.SlaveRecords().end()) {
+namespace {
+
+// The direction of the next header sort, shared by every pool slave view.
+bool sortDescending = false;
+
+bool NameGoesBefore(const SlaveRecord& a, const SlaveRecord& b) { return CompareNoCase(a.name, b.name) < 0; }
+
+}  // namespace
+
+PoolSlaveModel::PoolSlaveModel(CPoolDoc& pool, QObject* parent) : QAbstractTableModel(parent), pool_(pool) {
+  for (SlaveRecord* slave : pool_.SlaveRecords()) {
+    rows_.insert(
+        std::upper_bound(rows_.begin(), rows_.end(), slave,
+                         [](const SlaveRecord* a, const SlaveRecord* b) { return NameGoesBefore(*a, *b); }),
+        slave);
+  }
   pool_.Observers().Add(this);
 }
 
@@ -89,7 +102,7 @@ QVariant PoolSlaveModel::headerData(int section, Qt::Orientation orientation, in
   return {};
 }
 
-const SlaveRecord* PoolSlaveModel::RecordAt(int row) const {
+SlaveRecord* PoolSlaveModel::RecordAt(int row) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
   return rows_[static_cast<std::size_t>(row)];
 }
@@ -99,11 +112,43 @@ int PoolSlaveModel::RowOf(const SlaveRecord& slave) const {
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
-void PoolSlaveModel::SlaveJoined(const CPoolDoc&, const SlaveRecord& slave) {
-  if (RowOf(slave) >= 0) return;
-  const int row = static_cast<int>(rows_.size());
+bool PoolSlaveModel::NextSortDescending() { return sortDescending; }
+
+void PoolSlaveModel::SortByColumn(int column) {
+  if (column < 0 || column >= kPoolSlaveColumnCount) return;
+  const auto field = static_cast<PoolSlaveColumn>(column);
+  const CTime now = pool_.Context().farm.Now();
+  std::vector<std::pair<std::string, SlaveRecord*>> keyed;
+  for (SlaveRecord* slave : rows_) keyed.emplace_back(PoolSlaveCellText(*slave, field, now), slave);
+  const bool descending = sortDescending;
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    return descending ? a.first > b.first : a.first < b.first;
+  });
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<SlaveRecord*> oldRows = rows_;
+  for (std::size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
+  QModelIndexList after;
+  for (const QModelIndex& index : before) {
+    after << index.sibling(RowOf(*oldRows[static_cast<std::size_t>(index.row())]), index.column());
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  sortDescending = !sortDescending;
+}
+
+void PoolSlaveModel::SlaveJoined(const CPoolDoc&, const SlaveRecord& joined) {
+  if (RowOf(joined) >= 0) return;
+  // The pool lists the slave before it tells; its own pointer is the one commands may change.
+  const auto& listed = pool_.SlaveRecords();
+  const auto found = std::find(listed.begin(), listed.end(), &joined);
+  if (found == listed.end()) return;
+  SlaveRecord* slave = *found;
+  const auto place = std::find_if(rows_.begin(), rows_.end(),
+                                  [slave](const SlaveRecord* row) { return NameGoesBefore(*slave, *row); });
+  const int row = static_cast<int>(place - rows_.begin());
   beginInsertRows({}, row, row);
-  rows_.push_back(&slave);
+  rows_.insert(place, slave);
   endInsertRows();
 }
 

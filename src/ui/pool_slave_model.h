@@ -40,8 +40,13 @@ class PoolSlaveModel final : public QAbstractTableModel, public PoolObserver {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   CPoolDoc& Pool() const { return pool_; }
-  const SlaveRecord* RecordAt(int row) const;
+  SlaveRecord* RecordAt(int row) const;
   int RowOf(const SlaveRecord& slave) const;
+  // A header click: the rows are sorted by the texts of the column (numbers compare as text), and
+  // the direction that all pool slave views share flips for the next click.
+  void SortByColumn(int column);
+  // Whether the next sort of any pool slave view is descending.
+  static bool NextSortDescending();
 
  private:
   void SlaveJoined(const CPoolDoc& pool, const SlaveRecord& slave) override;
@@ -49,8 +54,9 @@ class PoolSlaveModel final : public QAbstractTableModel, public PoolObserver {
   void SlaveRowChanged(const CPoolDoc& pool, const SlaveRecord& slave) override;
 
   CPoolDoc& pool_;
-  // The rows as the view knows them: the pool tells of a slave that left after it is gone.
-  std::vector<const SlaveRecord*> rows_;
+  // The rows as the view knows them: the pool tells of a slave that left after it is gone. A
+  // joining slave's row takes its place by name, as the list keeps its rows until sorted.
+  std::vector<SlaveRecord*> rows_;
 };
 
 }  // namespace tessary

@@ -1,11 +1,17 @@
 #pragma once
-// A pool's slave view: the slaves that joined the pool, column widths kept in the registry, and a
-// hint painted over the empty list telling where slaves come from.
+// A pool's slave view: the slaves that joined the pool, column widths kept in the registry, a hint
+// painted over the empty list telling where slaves come from, header clicks that sort, the
+// context menu's commands on the selected slaves, and drag and drop of slaves: in from the slave
+// list bar or another pool's view, out to another pool's view or back to the slave list bar.
 
 #include <QTableView>
+#include <vector>
 
+#include "farm/pool_slave_commands.h"
 #include "support/registry.h"
 #include "ui/pool_slave_model.h"
+
+class QMenu;
 
 namespace tessary {
 
@@ -21,9 +27,19 @@ class PoolSlaveView final : public QTableView {
   PoolSlaveModel& Model() const { return *model_; }
   // The hint painted while the pool has no slaves; empty once it has one.
   QString HintText() const;
+  // The selected slaves in row order.
+  std::vector<SlaveRecord*> SelectedSlaves() const;
+  // The context menu for the current selection, its items enabled and wired; owned by the caller.
+  QMenu* MakeContextMenu(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   Registry& registry_;

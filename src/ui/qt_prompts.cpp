@@ -117,4 +117,28 @@ DisableJobChoice QtPrompts::AskDisableJob() {
   return static_cast<DisableJobChoice>(group.checkedId() < 0 ? 0 : group.checkedId());
 }
 
+std::optional<DisableJobChoice> QtPrompts::AskDisableSlaves() {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QStringLiteral("Disable Job"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(
+      QStringLiteral("Some of the selected slaves are currently rendering frames.  Select one of the following."),
+      &dialog));
+  QButtonGroup group(&dialog);
+  const char* choices[] = {"Pause slaves that are rendering.", "Abort slaves that are rendering.",
+                           "Allow slaves to finish their in progress frame."};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(QString::fromLatin1(choices[i]), &dialog);
+    group.addButton(button, i);
+    layout->addWidget(button);
+  }
+  group.button(static_cast<int>(DisableJobChoice::Abort))->setChecked(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return static_cast<DisableJobChoice>(group.checkedId() < 0 ? 1 : group.checkedId());
+}
+
 }  // namespace tessary

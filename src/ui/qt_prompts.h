@@ -19,6 +19,7 @@ class QtPrompts final : public Prompts {
   std::optional<std::string> SaveRequest(const FileRequest& request) override;
   std::optional<std::string> DirRequest(std::string_view title, std::string_view startFolder) override;
   DisableJobChoice AskDisableJob() override;
+  std::optional<DisableJobChoice> AskDisableSlaves() override;
 
  private:
   QWidget* parent_;

@@ -1,6 +1,9 @@
 #include "ui/slave_bar.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +14,7 @@
 
 #include "net/slave_session.h"
 #include "support/string_table.h"
+#include "ui/slave_drag.h"
 
 namespace tessary {
 namespace {
@@ -56,10 +60,11 @@ void DisableSlaves(SlaveList& list, const std::vector<SlaveRecord*>& selection) 
   const bool askFirst = std::any_of(selection.begin(), selection.end(), [](const SlaveRecord* slave) {
     return slave->pool != nullptr && !slave->disabled && IsRendering(*slave);
   });
-  const DisableJobChoice choice =
-      askFirst ? list.Farm().GetPrompts().AskDisableJob() : DisableJobChoice::Abort;
+  const std::optional<DisableJobChoice> choice =
+      askFirst ? list.Farm().GetPrompts().AskDisableSlaves() : DisableJobChoice::Abort;
+  if (!choice) return;
   for (SlaveRecord* slave : selection) {
-    if (!slave->disabled) list.DisableSlave(*slave, choice);
+    if (!slave->disabled) list.DisableSlave(*slave, *choice);
   }
 }
 
@@ -170,6 +175,10 @@ SlaveTableView::SlaveTableView(SlaveListModel& model, QWidget* parent) : QTableV
   // Sorting goes through the slave list, whose direction flag all sorts share.
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { model_.SortByColumn(column); });
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(false);
+  viewport()->setAcceptDrops(true);
 }
 
 std::vector<SlaveRecord*> SlaveTableView::SelectedSlaves() const {
@@ -231,6 +240,39 @@ void SlaveTableView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = MakeContextMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
+}
+
+void SlaveTableView::startDrag(Qt::DropActions) {
+  const std::vector<SlaveRecord*> slaves = SelectedSlaves();
+  if (slaves.empty()) return;
+  RunSlaveDrag(*this, MakeSlaveDragData(slaves, nullptr));
+}
+
+void SlaveTableView::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptsSlaveDropOnList(*event->mimeData())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void SlaveTableView::dragMoveEvent(QDragMoveEvent* event) {
+  if (AcceptsSlaveDropOnList(*event->mimeData())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void SlaveTableView::dropEvent(QDropEvent* event) {
+  if (DropSlavesOnList(*event->mimeData(), model_.List())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 CSlaveBar::CSlaveBar(SlaveList& list, Registry& registry, QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // The "Slave List" bar: the slave list in a docking window, its column widths kept in the
-// registry, header clicks sorting through the list, and the context menu's commands on the
-// selected slaves.
+// registry, header clicks sorting through the list, the context menu's commands on the selected
+// slaves, and slaves dragged onto pools and back.
 
 #include <QDockWidget>
 #include <QTableView>
@@ -34,7 +34,8 @@ SlaveMenuEnabling SlaveMenuEnablingFor(const std::vector<SlaveRecord*>& selectio
 // Each slave in a pool is enabled again and leaves it.
 void RemoveSlavesFromPool(const std::vector<SlaveRecord*>& selection);
 // When a selected slave in a pool that is not disabled is rendering, asks what becomes of the
-// frames ("Disable Job"); else rendering is aborted. Only slaves not yet disabled are disabled.
+// frames ("Disable Job"; cancelling ends the command); else rendering is aborted. Only slaves not
+// yet disabled are disabled.
 void DisableSlaves(SlaveList& list, const std::vector<SlaveRecord*>& selection);
 void EnableSlaves(SlaveList& list, const std::vector<SlaveRecord*>& selection);
 // "Delete": every selected slave is forgotten.
@@ -69,6 +70,12 @@ class SlaveTableView final : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Slaves are dragged from here onto pools; slaves dragged out of a pool and dropped here
+  // leave it.
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   SlaveListModel& model_;

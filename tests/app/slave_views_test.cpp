@@ -7,14 +7,21 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
 #include <memory>
 
 #include "../farm/pool_test_support.h"
 #include "farm/job.h"
 #include "support/time_text.h"
 #include "ui/pool_slave_view.h"
+#include "ui/record_dialog.h"
 #include "ui/slave_bar.h"
+#include "ui/slave_drag.h"
 
 namespace tessary::test {
 namespace {
@@ -60,6 +67,29 @@ class SlaveViews : public PoolFixture {
       view.selectionModel()->select(view.Model().index(view.Model().RowOf(*slave), 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+  }
+  static void Select(PoolSlaveView& view, const std::vector<SlaveRecord*>& slaves) {
+    view.clearSelection();
+    for (const SlaveRecord* slave : slaves) {
+      view.selectionModel()->select(view.Model().index(view.Model().RowOf(*slave), 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  static void PressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+  }
+  // Drags `data` over the view and drops it as the mouse would; answers whether the view took
+  // it. A drop reaches only a view that took the drag when it entered.
+  static bool DropOn(QAbstractItemView& view, const QMimeData& data) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(view.viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(view.viewport(), &drop);
+    return drop.isAccepted();
   }
   static QAction* FindAction(QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {
@@ -227,12 +257,21 @@ TEST_F(SlaveViews, DisableAsksOnlyWhenASelectedSlaveInAPoolIsRenderingAndRemoveF
 
   // Not rendering: no question, every selected slave is disabled.
   DisableSlaves(list, {&spare});
-  EXPECT_EQ(prompts.disableQuestions, 0);
+
+  EXPECT_EQ(prompts.slaveDisableQuestions, 0);
   EXPECT_TRUE(spare.disabled);
 
-  prompts.disableChoice = DisableJobChoice::Pause;
+  // Cancelling the question ends the command: nobody is disabled.
+  prompts.slaveDisableChoice = std::nullopt;
+  DisableSlaves(list, {&worker});
+  EXPECT_EQ(prompts.slaveDisableQuestions, 1);
+  EXPECT_FALSE(worker.disabled);
+  EXPECT_EQ(worker.session->Status(), kRendering);
+
+  prompts.slaveDisableChoice = DisableJobChoice::Pause;
   DisableSlaves(list, {&worker, &spare});
-  EXPECT_EQ(prompts.disableQuestions, 1);
+  EXPECT_EQ(prompts.slaveDisableQuestions, 2);
+  EXPECT_EQ(prompts.disableQuestions, 0);
   EXPECT_TRUE(worker.disabled);
   EXPECT_EQ(worker.session->Status(), kTryingToPauseRender);
 
@@ -350,6 +389,273 @@ TEST_F(SlaveViews, PoolSlaveCellsShowTheFrameAndTheStatusByPrecedence) {
     EXPECT_EQ(Cell(model, model.RowOf(*c.slave), 6), c.status)
         << c.slave->name << " " << c.disabled << c.throttled;
   }
+}
+
+TEST_F(SlaveViews, SendMessageAsksForTheTextAndSendsItToTheSlavesOnLine) {
+  CSlaveBar bar(list, registry);
+  SlaveRecord& first = OnLineSlave("first");
+  SlaveRecord& second = OnLineSlave("second");
+  OffLineSlave("gone");
+  Select(bar.View(), {&first, list.Find("gone"), &second});
+  std::unique_ptr<QMenu> menu(bar.View().MakeContextMenu(nullptr));
+  QAction* send = FindAction(*menu, QStringLiteral("Send Message"));
+  ASSERT_NE(send, nullptr);
+
+  // Cancelled: nothing goes out.
+  prompts.typedText = std::nullopt;
+  send->trigger();
+  ASSERT_EQ(prompts.stringRequests.size(), 1u);
+  EXPECT_EQ(prompts.stringRequests[0],
+            std::make_pair(std::string("&Message:"), std::string("Enter Message")));
+  EXPECT_TRUE(states[0]->sent.empty());
+
+  prompts.typedText = "back at nine";
+  send->trigger();
+  for (const auto& state : {states[0], states[1]}) {
+    ASSERT_EQ(state->sent.size(), 1u);
+    EXPECT_NE(state->sent[0].find("back at nine"), std::string::npos);
+  }
+}
+
+TEST_F(SlaveViews, PoolSlaveMenuEnablingFollowsTheSelection) {
+  SlaveRecord& plain = OffLineSlave("plain");
+  SlaveRecord& held = OffLineSlave("held");
+  SlaveRecord& failing = OffLineSlave("failing");
+  SlaveRecord& alsoFailing = OffLineSlave("also-failing");
+  held.disabled = true;
+  failing.errors.push_back({"disk full", clock.Now()});
+  alsoFailing.errors.push_back({"no licence", clock.Now()});
+
+  struct Case {
+    std::vector<SlaveRecord*> selection;
+    PoolSlaveMenuEnabling expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, {.removeFromPool = true}},
+      {{&plain}, {.removeFromPool = true, .disable = true}},
+      {{&held}, {.removeFromPool = true, .enable = true}},
+      {{&plain, &failing},
+       {.removeFromPool = true, .disable = true, .showErrors = true, .clearAllErrors = true}},
+      // Two slaves with errors: one dialog cannot show both.
+      {{&failing, &held, &alsoFailing},
+       {.removeFromPool = true, .disable = true, .enable = true, .clearAllErrors = true}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(PoolSlaveMenuEnablingFor(cases[i].selection), cases[i].expected) << "case " << i;
+  }
+  EXPECT_EQ(SlaveToShowErrors(std::vector<SlaveRecord*>{&plain, &failing}), &failing);
+  EXPECT_EQ(SlaveToShowErrors(std::vector<SlaveRecord*>{&failing, &alsoFailing}), nullptr);
+}
+
+TEST_F(SlaveViews, PoolSlaveMenuCommandsActOnTheSelectedSlaves) {
+  PoolSlaveView view(doc, registry);
+  SlaveRecord& held = OffLineSlave("held");
+  SlaveRecord& failing = OffLineSlave("failing");
+  SlaveRecord& other = OffLineSlave("other");
+  for (SlaveRecord* slave : {&held, &failing, &other}) doc.AddSlave(*slave);
+  held.disabled = true;
+  held.errors.push_back({"lost", clock.Now()});
+  failing.errors = {{"disk full", clock.Now()}, {"no licence", clock.Now()}};
+  other.errors.push_back({"kept", clock.Now()});
+  const int failingRow = view.Model().RowOf(failing);
+  EXPECT_EQ(Cell(view.Model(), failingRow, 3), "2");
+
+  // "Show Errors..." opens the slave's dialog; removing a record there shows in the row.
+  Select(view, {&failing});
+  std::unique_ptr<QMenu> menu(view.MakeContextMenu(nullptr));
+  QAction* show = FindAction(*menu, QStringLiteral("Show Errors..."));
+  ASSERT_TRUE(show != nullptr && show->isEnabled());
+  QString shownTitle;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CRecordDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownTitle = dialog->windowTitle();
+    dialog->List().topLevelItem(0)->setSelected(true);
+    dialog->RemoveSelected();
+    dialog->accept();
+  });
+  show->trigger();
+  EXPECT_EQ(shownTitle.toStdString(), "Slave [failing] errors.");
+  EXPECT_EQ(failing.errors.size(), 1u);
+  EXPECT_EQ(Cell(view.Model(), failingRow, 3), "1");
+
+  Select(view, {&failing, &held});
+  menu.reset(view.MakeContextMenu(nullptr));
+  FindAction(*menu, QStringLiteral("Clear All Errors"))->trigger();
+  EXPECT_TRUE(failing.errors.empty());
+  EXPECT_TRUE(held.errors.empty());
+  EXPECT_EQ(other.errors.size(), 1u);
+  EXPECT_EQ(Cell(view.Model(), failingRow, 3), " ");
+
+  // "Remove from pool" also enables the slave and clears its errors.
+  held.errors.push_back({"again", clock.Now()});
+  Select(view, {&held});
+  menu.reset(view.MakeContextMenu(nullptr));
+  FindAction(*menu, QStringLiteral("Remove from pool"))->trigger();
+  EXPECT_EQ(held.pool, nullptr);
+  EXPECT_FALSE(held.disabled);
+  EXPECT_TRUE(held.errors.empty());
+  EXPECT_TRUE(held.removedFromPool);
+  EXPECT_EQ(Column(view.Model(), 0), (std::vector<std::string>{"failing", "other"}));
+
+  Select(view, {&other});
+  menu.reset(view.MakeContextMenu(nullptr));
+  FindAction(*menu, QStringLiteral("Disable"))->trigger();
+  EXPECT_TRUE(other.disabled);
+  EXPECT_EQ(Cell(view.Model(), view.Model().RowOf(other), 6), "Disabled");
+  menu.reset(view.MakeContextMenu(nullptr));
+  EXPECT_FALSE(FindAction(*menu, QStringLiteral("Disable"))->isEnabled());
+  FindAction(*menu, QStringLiteral("Enable"))->trigger();
+  EXPECT_FALSE(other.disabled);
+}
+
+TEST_F(SlaveViews, PoolSlaveKeysDeleteRemovesFromThePoolAndEscapeFocusesTheFrame) {
+  QMdiArea area;
+  auto* view = new PoolSlaveView(doc, registry);
+  QMdiSubWindow* frame = area.addSubWindow(view);
+  area.show();
+  SlaveRecord& leaving = OffLineSlave("leaving");
+  SlaveRecord& staying = OffLineSlave("staying");
+  doc.AddSlave(leaving);
+  doc.AddSlave(staying);
+  leaving.disabled = true;
+  leaving.errors.push_back({"disk full", clock.Now()});
+
+  Select(*view, {&leaving});
+  PressKey(*view, Qt::Key_Delete);
+  EXPECT_EQ(leaving.pool, nullptr);
+  EXPECT_FALSE(leaving.disabled);
+  EXPECT_TRUE(leaving.errors.empty());
+  EXPECT_EQ(doc.SlaveRecords(), std::vector<SlaveRecord*>{&staying});
+  EXPECT_EQ(list.Find("leaving"), &leaving);  // still known to the slave list
+
+  view->setFocus();
+  PressKey(*view, Qt::Key_Escape);
+  EXPECT_EQ(area.window()->focusWidget(), frame);
+}
+
+TEST_F(SlaveViews, PoolSlaveRowsTakeTheirPlaceByNameAndSortByCellText) {
+  options.launchThrottle = 0;
+  AddJob("Shot", 12);
+  PoolSlaveView view(doc, registry);
+  PoolSlaveView otherView(doc, registry);
+  // Frames are handed out in joining order; the rows stand by name.
+  std::vector<SlaveRecord*> slaves;
+  for (const char* name : {"Node-b", "node-c", "node-a"}) {
+    slaves.push_back(&OnLineSlave(name));
+    doc.AddSlave(*slaves.back());
+  }
+  EXPECT_EQ(Column(view.Model(), 0), (std::vector<std::string>{"node-a", "Node-b", "node-c"}));
+  // Frames 1 to 8 go to other slaves first, so the three render 9, 10 and 11.
+  Job& job = *doc.Jobs().front();
+  for (int i = 0; i < 8; ++i) job.CompleteFrame(*job.TakePendingHead(nullptr));
+  doc.StatusTick();
+  for (std::size_t i = 0; i < slaves.size(); ++i) {
+    OpenAndRender(doc, *slaves[i], states[i]);
+  }
+  ASSERT_EQ(Column(view.Model(), 2), (std::vector<std::string>{"11", "9", "10"}));
+
+  Select(view, {slaves[0]});
+  const bool descending = PoolSlaveModel::NextSortDescending();
+  const std::vector<std::string> ascending = {"10", "11", "9"};
+  const std::vector<std::string> reversed = {"9", "11", "10"};
+  emit view.horizontalHeader()->sectionClicked(static_cast<int>(PoolSlaveColumn::Frame));
+  EXPECT_EQ(Column(view.Model(), 2), descending ? reversed : ascending);
+  // The selection stays with its slave.
+  EXPECT_EQ(view.SelectedSlaves(), std::vector<SlaveRecord*>{slaves[0]});
+  // The direction is shared: a click in another pool's view sorts the other way.
+  emit otherView.horizontalHeader()->sectionClicked(static_cast<int>(PoolSlaveColumn::Frame));
+  EXPECT_EQ(Column(otherView.Model(), 2), descending ? ascending : reversed);
+  emit view.horizontalHeader()->sectionClicked(static_cast<int>(PoolSlaveColumn::Frame));
+  EXPECT_EQ(Column(view.Model(), 2), descending ? reversed : ascending);
+}
+
+TEST_F(SlaveViews, SlavesDroppedOnAPoolJoinItOrMoveOverAndDroppedBackOnTheListLeave) {
+  CPoolDoc& other = documents.New();
+  options.launchThrottle = 0;
+  AddJob("Shot", 4);
+  CSlaveBar bar(list, registry);
+  PoolSlaveView view(doc, registry);
+  PoolSlaveView otherView(other, registry);
+  SlaveRecord& idle = OffLineSlave("idle");
+  SlaveRecord& worker = OnLineSlave("worker");
+  doc.AddSlave(worker);
+  doc.StatusTick();
+  OpenAndRender(doc, worker, states.back());
+  Frame* frame = worker.session->CurrentFrame();
+  states.back()->sent.clear();
+
+  // From the slave list bar: a slave in no pool joins, one already there stays as it is.
+  std::unique_ptr<QMimeData> fromBar(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle, &worker}, nullptr));
+  EXPECT_TRUE(DropOn(view, *fromBar));
+  EXPECT_EQ(idle.pool, &doc);
+  EXPECT_EQ(worker.session->CurrentFrame(), frame);
+  EXPECT_EQ(Column(view.Model(), 0), (std::vector<std::string>{"idle", "worker"}));
+
+  // Out of this pool's view into another's: the rendering slave closes its project, its frame
+  // goes back to the head of the pending list, and it is listed in the other pool.
+  std::unique_ptr<QMimeData> fromPool(MakeSlaveDragData(std::vector<SlaveRecord*>{&worker}, &doc));
+  EXPECT_FALSE(DropOn(view, *fromPool));  // its own view takes nothing
+  EXPECT_EQ(worker.pool, &doc);
+  EXPECT_TRUE(DropOn(otherView, *fromPool));
+  EXPECT_EQ(worker.pool, &other);
+  EXPECT_EQ(Column(otherView.Model(), 0), std::vector<std::string>{"worker"});
+  EXPECT_EQ(Column(view.Model(), 0), std::vector<std::string>{"idle"});
+  EXPECT_EQ(doc.Jobs().front()->Pending().Head(), frame);
+  EXPECT_EQ(worker.session->CurrentFrame(), nullptr);
+  EXPECT_FALSE(worker.removedFromPool);
+  ASSERT_FALSE(states.back()->sent.empty());
+
+  // Back onto the slave list bar: the slaves leave the pool they came from.
+  worker.disabled = true;
+  worker.errors.push_back({"disk full", clock.Now()});
+  std::unique_ptr<QMimeData> fromOther(MakeSlaveDragData(std::vector<SlaveRecord*>{&worker}, &other));
+  EXPECT_TRUE(DropOn(bar.View(), *fromOther));
+  EXPECT_EQ(worker.pool, nullptr);
+  EXPECT_TRUE(worker.removedFromPool);
+  EXPECT_FALSE(worker.disabled);
+  EXPECT_TRUE(worker.errors.empty());
+  EXPECT_TRUE(other.SlaveRecords().empty());
+}
+
+TEST_F(SlaveViews, RefusedSlaveDropsChangeNothing) {
+  PoolSlaveView view(doc, registry);
+  CSlaveBar bar(list, registry);
+  SlaveRecord& idle = OffLineSlave("idle");
+  CPoolDoc& other = documents.New();
+  other.AddSlave(idle);
+
+  QMimeData text;
+  text.setText(QStringLiteral("idle"));
+  std::unique_ptr<QMimeData> fromBar(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, nullptr));
+  // The drag began in `doc`'s view, but the slave has moved to another pool since.
+  std::unique_ptr<QMimeData> staleOrigin(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, &doc));
+  QMimeData noSlaves;
+  noSlaves.setData(QLatin1String(kSlaveDragMimeType), QByteArray("list\n"));
+  struct Case {
+    const char* what;
+    QAbstractItemView* target;
+    const QMimeData* data;
+  };
+  const std::vector<Case> cases = {
+      {"plain text on a pool", &view, &text},
+      {"plain text on the list", &bar.View(), &text},
+      {"the list's own slaves on the list", &bar.View(), fromBar.get()},
+      {"an empty drag on a pool", &view, &noSlaves},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(DropOn(*c.target, *c.data)) << c.what;
+    EXPECT_EQ(idle.pool, &other) << c.what;
+  }
+  // Taken by the list, but the slave is no longer in the pool the drag began in.
+  EXPECT_TRUE(DropOn(bar.View(), *staleOrigin));
+  EXPECT_EQ(idle.pool, &other);
+  EXPECT_TRUE(view.Model().rowCount() == 0);
+
+  // A slave forgotten during the drag is passed over.
+  list.DestroySlave(idle);
+  EXPECT_TRUE(DropSlavesOnPool(*fromBar, doc));
+  EXPECT_TRUE(doc.SlaveRecords().empty());
 }
 
 }  // namespace

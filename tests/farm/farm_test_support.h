@@ -32,6 +32,9 @@ class FakePrompts : public Prompts {
   std::vector<std::pair<std::string, std::string>> stringRequests;  // prompt, title
   DisableJobChoice disableChoice = DisableJobChoice::Pause;
   int disableQuestions = 0;
+  // The slave lists' question; nothing stands for Cancel.
+  std::optional<DisableJobChoice> slaveDisableChoice = DisableJobChoice::Abort;
+  int slaveDisableQuestions = 0;
 
   int MessageRequest(std::string_view text, int kind, int preselected) override {
     messages.push_back({std::string(text), kind});
@@ -49,6 +52,10 @@ class FakePrompts : public Prompts {
   DisableJobChoice AskDisableJob() override {
     ++disableQuestions;
     return disableChoice;
+  }
+  std::optional<DisableJobChoice> AskDisableSlaves() override {
+    ++slaveDisableQuestions;
+    return slaveDisableChoice;
   }
 };
 
