@@ -27,6 +27,7 @@
 #include "ui/job_view.h"
 #include "ui/job_wizard.h"
 #include "ui/pool_slave_view.h"
+#include "ui/record_dialog.h"
 #include "ui/slave_bar.h"
 
 namespace tessary {
@@ -397,6 +398,8 @@ void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
     JobWizardContext context = WizardContext();
     RunNewJobWizard(this, pool, context);
   });
+  connect(&view, &CJobView::JobRecordsRequested, this,
+          [this](Job& job, RecordDialogKind kind) { ShowJobRecords(this, job, kind, registry_); });
   connect(&view, &CJobView::ModifyJobRequested, this, [this](Job& job) {
     JobWizardContext context = WizardContext();
     RunModifyJobWizard(this, job, context);

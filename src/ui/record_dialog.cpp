@@ -254,8 +254,4 @@ void ShowSlaveErrors(QWidget* parent, SlaveRecord& slave) {
   if (slave.pool != nullptr) slave.pool->SlaveChanged(slave);
 }
 
-void RecordDialogs::ShowJobRecords(Job& job, RecordDialogKind kind) {
-  tessary::ShowJobRecords(parent_, job, kind, registry_);
-}
-
 }  // namespace tessary

@@ -65,21 +65,4 @@ void ShowJobRecords(QWidget* parent, Job& job, RecordDialogKind kind, Registry& 
 // Opens the slave error dialog of `slave` (modal), then draws its row in its pool again.
 void ShowSlaveErrors(QWidget* parent, SlaveRecord& slave);
 
-// The entry point for views that ask for a job's records by signal: connect the signal to
-// ShowJobRecords.
-class RecordDialogs final : public QObject {
-  Q_OBJECT
-
- public:
-  RecordDialogs(QWidget* parent, Registry& registry)
-      : QObject(parent), parent_(parent), registry_(registry) {}
-
- public slots:
-  void ShowJobRecords(Job& job, RecordDialogKind kind);
-
- private:
-  QWidget* parent_;
-  Registry& registry_;
-};
-
 }  // namespace tessary
