@@ -182,7 +182,6 @@ void CMainFrame::CreateMenus() {
   jobMenu_ = menuBar()->addMenu(tr("&Job"));
   connect(jobMenu_, &QMenu::aboutToShow, this, [this] { FillPoolCommandMenus(ActiveJobView()); });
 
-  toolsMenu_ = menuBar()->addMenu(tr("&Tools"));
 
   windowMenu_ = menuBar()->addMenu(tr("&Window"));
   QAction* cascade = windowMenu_->addAction(tr("&Cascade"), area_, &QMdiArea::cascadeSubWindows);

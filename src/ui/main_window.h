@@ -71,11 +71,10 @@ class CMainFrame : public QMainWindow {
   // How documents are opened; tests put a recorder here. True when it was opened.
   void SetDocumentOpener(std::function<bool(const QUrl&)> opener) { openDocument_ = std::move(opener); }
 
-  // The menus that other parts fill in: Edit and Job take the job view's commands (see
-  // FillPoolCommandMenus), Tools the options and the tools.
+  // The Edit and Job menus, filled with the active job view's commands each time they open (see
+  // FillPoolCommandMenus).
   QMenu* EditMenu() const { return editMenu_; }
   QMenu* JobMenu() const { return jobMenu_; }
-  QMenu* ToolsMenu() const { return toolsMenu_; }
 
  protected:
   // Asks about every modified pool first; a cancel keeps the window open. Then the window's
@@ -116,7 +115,6 @@ class CMainFrame : public QMainWindow {
   QMenu* editMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QMenu* jobMenu_ = nullptr;
-  QMenu* toolsMenu_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> poolActions_;  // enabled only while a pool window is active
   std::vector<QAction*> recentFileActions_;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <map>
 #include <sstream>
 
 #include "app/headless_prompts.h"
@@ -241,6 +242,46 @@ TEST_F(MainWindowTest, JobViewsShowFrameRangesInTheTimeUnitsOfTheOptions) {
   const std::string smpte = TimeToString(output.End(), output.Fps(), kTimeUnitsSmpte);
   ASSERT_NE(smpte, TimeToString(output.End(), output.Fps(), kTimeUnitsFrames));
   EXPECT_NE(shown.find(smpte), std::string::npos) << shown;
+}
+
+// The Edit and Job menus act on the active pool window's job view and follow its selection.
+TEST_F(MainWindowTest, EditAndJobMenusRunTheActiveViewsCommands) {
+  ASSERT_TRUE(started);
+  CMainFrame window(server, registry, windowPrompts);
+  auto entries = [](QMenu* menu) {
+    emit menu->aboutToShow();
+    std::map<QString, QAction*> byText;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) byText[action->text()] = action;
+    }
+    return byText;
+  };
+  for (const auto& [text, action] : entries(window.EditMenu())) EXPECT_FALSE(action->isEnabled()) << text.toStdString();
+  for (const auto& [text, action] : entries(window.JobMenu())) EXPECT_FALSE(action->isEnabled()) << text.toStdString();
+
+  CPoolDoc& pool = server.Pools().New();
+  pool.AddNewJob(pool.MakeJob()).SetName("Shot");
+  window.ShowPools();
+  CJobView& view = *window.ActiveJobView();
+  EXPECT_FALSE(entries(window.JobMenu()).at(QStringLiteral("Modify"))->isEnabled()) << "no job selected";
+  view.setCurrentIndex(view.Model().index(0, 0));
+  view.selectionModel()->select(view.Model().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+  EXPECT_TRUE(entries(window.JobMenu()).at(QStringLiteral("Modify"))->isEnabled());
+  auto edit = entries(window.EditMenu());
+  EXPECT_FALSE(edit.at(QStringLiteral("&Paste"))->isEnabled()) << "nothing copied yet";
+  edit.at(QStringLiteral("&Copy"))->trigger();
+  emit window.EditMenu()->aboutToHide();
+  edit = entries(window.EditMenu());
+  ASSERT_TRUE(edit.at(QStringLiteral("&Paste"))->isEnabled());
+  edit.at(QStringLiteral("&Paste"))->trigger();
+  ASSERT_EQ(pool.Jobs().size(), 2u);
+  EXPECT_EQ(pool.Jobs()[1]->Name(), "Shot");
+
+  // A Job menu entry reaches the view: "Disable" disables the selected job.
+  entries(window.JobMenu()).at(QStringLiteral("Disable"))->trigger();
+  EXPECT_TRUE(pool.Jobs()[0]->IsDisabled());
+  pool.SetModifiedFlag(false);
 }
 
 TEST_F(MainWindowTest, ExportDataWritesTheActivePoolsThreeTables) {
