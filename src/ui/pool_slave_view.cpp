@@ -27,6 +27,8 @@ PoolSlaveView::PoolSlaveView(CPoolDoc& pool, Registry& registry, QWidget* parent
   setShowGrid(false);
   setWordWrap(false);
   verticalHeader()->hide();
+  // One line of text a row, as in the job list, rather than the style's roomier default.
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QHeaderView* header = horizontalHeader();
   for (int column = 0; column < kPoolSlaveColumnCount; ++column) {

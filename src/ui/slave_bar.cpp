@@ -169,6 +169,8 @@ SlaveTableView::SlaveTableView(SlaveListModel& model, QWidget* parent) : QTableV
   setShowGrid(false);
   setWordWrap(false);
   verticalHeader()->hide();
+  // One line of text a row, as in the job list, rather than the style's roomier default.
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setSortIndicatorShown(false);

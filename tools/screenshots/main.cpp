@@ -1,15 +1,22 @@
 // tessary-screenshots: runs the server's window with a sample pool and a simulated farm, moves the
-// slaves into the pool the way a drop does, and saves pictures of the window as the frames render.
+// slaves into the pool the way a drop does, saves pictures of the window as the frames render,
+// then of each page of the new-job wizard on a sample project.
 // For reviewing the window; scripts/screenshots.sh runs it on a virtual display.
 //
 //   tessary-screenshots OUTPUT_FOLDER [PORT]
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -17,11 +24,17 @@
 #include "app/headless_prompts.h"
 #include "app/server.h"
 #include "farm/pool_doc.h"
+#include "jobdef/output_settings.h"
+#include "jobdef/render_settings.h"
+#include "jobdef/render_settings_preset.h"
 #include "support/custom_range.h"
 #include "support/registry.h"
 #include "tools/messenger_simulator.h"
 #include "ui/job_view.h"
+#include "ui/job_wizard.h"
+#include "ui/job_wizard_pages.h"
 #include "ui/main_window.h"
+#include "ui/slave_drag.h"
 
 using namespace tessary;
 
@@ -36,6 +49,45 @@ void AddSampleJob(CPoolDoc& pool, const char* name, const char* project, int las
   job->OutputSettings().SetRangeType(FrameRangeType::CustomRange);
   job->OutputSettings().SetCustomRangeValue(range);
   pool.AddNewJob(std::move(job));
+}
+
+// The headless answers, but a file chooser picks `openPath`.
+class ChoosingPrompts final : public Prompts {
+ public:
+  ChoosingPrompts(Prompts& answers, std::string openPath) : answers_(answers), openPath_(std::move(openPath)) {}
+  int MessageRequest(std::string_view text, int kind, int preselected) override {
+    return answers_.MessageRequest(text, kind, preselected);
+  }
+  std::optional<std::string> StringRequest(std::string_view prompt, std::string_view title,
+                                           std::string_view initial) override {
+    return answers_.StringRequest(prompt, title, initial);
+  }
+  std::optional<std::string> OpenRequest(const FileRequest&) override { return openPath_; }
+  std::optional<std::string> SaveRequest(const FileRequest& request) override { return answers_.SaveRequest(request); }
+  std::optional<std::string> DirRequest(std::string_view title, std::string_view startFolder) override {
+    return answers_.DirRequest(title, startFolder);
+  }
+  DisableJobChoice AskDisableJob() override { return answers_.AskDisableJob(); }
+
+ private:
+  Prompts& answers_;
+  std::string openPath_;
+};
+
+// A project whose scene needs a model file that is not there, so that validation lists it.
+std::string WriteSampleProject(const QString& folder) {
+  const QString path = QDir(folder).filePath(QStringLiteral("hero.prj"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write("<Project>\nFileVersion=16\n<Objects>\nModelFile=models/hero_rig.mdl\n<Camera>\nName=Main Cam\n"
+             "</Camera>\n</Objects>\n<Choreographies>\n<Chor>\nName=Hero Walk\n<Camera>\nTargetName=Main Cam\n"
+             "</Camera>\n</Chor>\n</Choreographies>\n</Project>\n");
+  return path.toStdString();
+}
+
+void WaitWhileReading(CJobWizardSheet& sheet) {
+  while (sheet.InputPage().IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents();
 }
 
 // Runs the steps one after the other, each `delayMs` after the one before.
@@ -108,7 +160,10 @@ int main(int argc, char** argv) {
   Timeline timeline;
   timeline.Then(2500, [&] { shoot("01-slaves-on-line.png"); });
   timeline.Then(0, [&] {
-    for (SlaveRecord* slave : server.Slaves().SortedRecords()) pool.AddSlave(*slave);
+    // What a drop of the whole slave list onto the pool's slave area does.
+    const std::vector<SlaveRecord*> slaves = server.Slaves().SortedRecords();
+    std::unique_ptr<QMimeData> drag(MakeSlaveDragData(slaves, nullptr));
+    DropSlavesOnPool(*drag, pool);
   });
   timeline.Then(5000, [&] { shoot("02-rendering.png"); });
   timeline.Then(0, [&] {
@@ -120,6 +175,45 @@ int main(int argc, char** argv) {
     }
   });
   timeline.Then(3000, [&] { shoot("03-frames.png"); });
+  // The new-job wizard on a sample project, page by page.
+  const std::string project = WriteSampleProject(dataFolder.path());
+  ChoosingPrompts wizardPrompts(prompts, project);
+  for (const char* name : {"Preview", "Final Frames"}) {
+    server.Presets().NewPreset(server.Presets().RenderPresets(), NewRenderSettings(), NewOutputSettings(), name);
+  }
+  int frameRate = 30;
+  JobWizardContext context{registry, wizardPrompts, server.Presets(), frameRate, &server.GetOptions()};
+  timeline.Then(0, [&] {
+    RunNewJobWizard(&window, pool, context, [&](QWizard& wizard) {
+      auto& sheet = static_cast<CJobWizardSheet&>(wizard);
+      auto shootWizard = [&](const char* name) {
+        QCoreApplication::processEvents();
+        const QString path = QDir(output).filePath(QString::fromLatin1(name));
+        if (!sheet.grab().save(path)) {
+          std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+          ++failures;
+        } else {
+          std::printf("%s\n", qPrintable(path));
+        }
+      };
+      sheet.resize(720, 560);
+      sheet.show();
+      sheet.InputPage().BrowseButton().click();
+      WaitWhileReading(sheet);
+      shootWizard("04-wizard-input.png");
+      sheet.next();
+      WaitWhileReading(sheet);
+      shootWizard("05-wizard-missing-files.png");
+      sheet.ValidatePage().IgnoreBox().setChecked(true);
+      sheet.next();
+      shootWizard("06-wizard-output.png");
+      sheet.next();
+      shootWizard("07-wizard-options.png");
+      sheet.OptionsPage().AdvancedBox().click();
+      shootWizard("08-wizard-options-advanced.png");
+      return static_cast<int>(QDialog::Rejected);
+    });
+  });
   timeline.Then(0, [] { QCoreApplication::exit(0); });
   timeline.Run();
   app.exec();
