@@ -243,13 +243,7 @@ void CMainFrame::FillPoolCommandMenus(CJobView* view) {
     action->setCheckable(entry.checkable);
     action->setChecked(entry.checked);
     const int id = entry.commandId;
-    connect(action, &QAction::triggered, view, [view, id] {
-      if (id == kCommandPoolOptions) {
-        emit view->PoolOptionsRequested();
-      } else {
-        view->RunCommand(id);
-      }
-    });
+    connect(action, &QAction::triggered, view, [view, id] { view->RunCommand(id); });
   }
   if (entries.empty()) jobMenu_->addAction(tr("(no pool open)"))->setEnabled(false);
 }
