@@ -11,6 +11,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -414,32 +416,78 @@ DropRow CJobView::RowAt(const QModelIndex& index) const {
   }
 }
 
+CJobView::DropPlace CJobView::PlaceAt(const QPoint& position) const {
+  DropPlace place{.index = indexAt(position).siblingAtColumn(0)};
+  if (!place.index.isValid()) return place;
+  const QRect rect = visualRect(place.index);
+  // Frame lists take drops on their row, away from its edges; other rows only have gaps.
+  if (model_->KindOf(place.index) == JobTreeModel::ItemKind::FrameList) {
+    const int margin = std::clamp(rect.height() / 4, 2, 12);
+    place.onRow = position.y() - rect.top() >= margin && rect.bottom() - position.y() >= margin;
+  }
+  place.upperHalf = position.y() < rect.center().y();
+  return place;
+}
+
 DropTarget CJobView::DropTargetAt(const QPoint& position) const {
   DropTarget target{.pool = &model_->Pool()};
-  const QModelIndex index = indexAt(position).siblingAtColumn(0);
-  if (!index.isValid()) {
+  const DropPlace place = PlaceAt(position);
+  if (!place.index.isValid()) {
     // Below every row: after the last job.
     const int jobs = model_->rowCount();
     if (jobs > 0) target.above = RowAt(model_->index(jobs - 1, 0));
     return target;
   }
-  const QRect rect = visualRect(index);
-  // Frame lists take drops on their row, away from its edges; other rows only have gaps.
-  if (model_->KindOf(index) == JobTreeModel::ItemKind::FrameList) {
-    const int margin = std::clamp(rect.height() / 4, 2, 12);
-    if (position.y() - rect.top() >= margin && rect.bottom() - position.y() >= margin) {
-      target.onRow = true;
-      target.row = RowAt(index);
-      return target;
-    }
+  if (place.onRow) {
+    target.onRow = true;
+    target.row = RowAt(place.index);
+    return target;
   }
-  const QModelIndex parent = index.parent();
-  const bool upperHalf = position.y() < rect.center().y();
-  const int aboveRow = upperHalf ? index.row() - 1 : index.row();
+  const QModelIndex parent = place.index.parent();
+  const int aboveRow = place.upperHalf ? place.index.row() - 1 : place.index.row();
   target.parent = RowAt(parent);
   if (aboveRow >= 0) target.above = RowAt(model_->index(aboveRow, 0, parent));
   if (aboveRow + 1 < model_->rowCount(parent)) target.below = RowAt(model_->index(aboveRow + 1, 0, parent));
   return target;
+}
+
+QRect CJobView::DropIndicatorAt(const QPoint& position) const {
+  const DropPlace place = PlaceAt(position);
+  const int width = viewport()->width();
+  if (!place.index.isValid()) {
+    // After the last job: below the last row on screen, or at the top of an empty list.
+    const int jobs = model_->rowCount();
+    if (jobs == 0) return QRect(0, 0, width, 1);
+    QModelIndex last = model_->index(jobs - 1, 0);
+    while (isExpanded(last) && model_->rowCount(last) > 0) last = model_->index(model_->rowCount(last) - 1, 0, last);
+    return QRect(0, visualRect(last).bottom(), width, 1);
+  }
+  const QRect rect = visualRect(place.index);
+  if (place.onRow) return QRect(0, rect.top(), width, rect.height());
+  return QRect(rect.left(), place.upperHalf ? rect.top() : rect.bottom(), width - rect.left(), 1);
+}
+
+void CJobView::ShowDropIndicator(const QRect& indicator) {
+  if (indicator == dropIndicator_) return;
+  dropIndicator_ = indicator;
+  viewport()->update();
+}
+
+void CJobView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (dropIndicator_.isNull()) return;
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  if (dropIndicator_.height() <= 1) {
+    painter.drawLine(dropIndicator_.topLeft(), dropIndicator_.topRight());
+  } else {
+    painter.drawRect(dropIndicator_.adjusted(1, 1, -1, -1));
+  }
+}
+
+void CJobView::dragLeaveEvent(QDragLeaveEvent* event) {
+  ShowDropIndicator(QRect());
+  QTreeView::dragLeaveEvent(event);
 }
 
 void CJobView::startDrag(Qt::DropActions) {
@@ -476,14 +524,17 @@ void CJobView::dragMoveEvent(QDragMoveEvent* event) {
   }
   const DropOperation operation = DecideDropEvent(*event);
   if (operation == DropOperation::Refused) {
+    ShowDropIndicator(QRect());
     event->ignore();
     return;
   }
+  ShowDropIndicator(DropIndicatorAt(event->position().toPoint()));
   event->setDropAction(operation == DropOperation::Copy ? Qt::CopyAction : Qt::MoveAction);
   event->accept();
 }
 
 void CJobView::dropEvent(QDropEvent* event) {
+  ShowDropIndicator(QRect());
   if (DropSlavesOnPool(*event->mimeData(), model_->Pool())) {
     event->setDropAction(Qt::MoveAction);
     event->accept();

@@ -101,6 +101,9 @@ class CJobView final : public QTreeView {
   // Where a drop at `position` (viewport coordinates) lands: on a frame list row, or else in the
   // gap above or below the row there (by the row's half), or after the last job below all rows.
   DropTarget DropTargetAt(const QPoint& position) const;
+  // The indicator shown while a drag of jobs or frames hovers: a line in the gap the drop would
+  // go to, or the frame list row it falls on; none while the drop would be refused.
+  QRect DropIndicator() const { return dropIndicator_; }
   // The items a drag carries, when it came from a job view of this program.
   static std::optional<DraggedItems> DraggedItemsOf(const QMimeData* data);
 
@@ -123,7 +126,10 @@ class CJobView final : public QTreeView {
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Draws the drop indicator over the rows while a drag of jobs or frames hovers.
+  void paintEvent(QPaintEvent* event) override;
   // Repaints only the changed rows that are on screen: the base class repaints the whole viewport
   // for any range of cells, which a progress report on a hidden frame would pay for.
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -143,6 +149,18 @@ class CJobView final : public QTreeView {
   void OpenRenderedFrames(const JobViewSelection& selection);
   // The operation a drop event would carry out.
   DropOperation DecideDropEvent(const QDropEvent& event) const;
+  // The row under a drop position, and whether the drop falls on it (frame lists only) or in the
+  // gap above or below it (by the row's half). No row below every row.
+  struct DropPlace {
+    QModelIndex index;
+    bool onRow = false;
+    bool upperHalf = false;
+  };
+  DropPlace PlaceAt(const QPoint& position) const;
+  // Where the drop indicator goes for a drop at `position`: a line in the gap, or the frame list
+  // row the drop falls on.
+  QRect DropIndicatorAt(const QPoint& position) const;
+  void ShowDropIndicator(const QRect& indicator);
 
   Registry& registry_;
   JobClipboard* clipboard_ = nullptr;
@@ -150,6 +168,7 @@ class CJobView final : public QTreeView {
   std::function<void()> refusedDrop_;
   JobTreeModel* model_;
   ProgressDelegate* delegate_;
+  QRect dropIndicator_;  // none while no drop of jobs or frames hovers
   // The height of every row (they are uniform), known once a row was painted.
   mutable int paintedRowHeight_ = 0;
 };

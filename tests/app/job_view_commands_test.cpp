@@ -618,6 +618,37 @@ TEST_F(JobViewCommandsTest, JobsDraggedWithinTheViewMoveOrCopyAfterTheRowAboveTh
   ExpectMirrorsCore(view);
 }
 
+TEST_F(JobViewCommandsTest, AHoveringDragShowsWhereItWouldLandOrNothingWhenRefused) {
+  Job& a = AddJob("A", 2);
+  Job& b = AddJob("B", 2);
+  ShowExpanded(view);
+  JobTreeModel& model = view.Model();
+  Select(view, model.IndexOf(a));
+  const std::unique_ptr<JobItemsMimeData> data = view.DragDataFor(model.IndexOf(a));
+  ASSERT_NE(data, nullptr);
+  auto hover = [&](QPoint at) {
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    return view.DropIndicator();
+  };
+  QDragEnterEvent enter(PointIn(view, model.IndexOf(b), Where::Lower), Qt::CopyAction | Qt::MoveAction, data.get(),
+                        Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &enter);
+
+  // Below B's row: a line along its bottom edge.
+  const QRect rowB = view.visualRect(model.IndexOf(b));
+  const QRect below = hover(PointIn(view, model.IndexOf(b), Where::Lower));
+  EXPECT_EQ(below.height(), 1);
+  EXPECT_EQ(below.top(), rowB.bottom());
+  // Beside the dragged job itself the drop is refused: no indicator.
+  EXPECT_TRUE(hover(PointIn(view, model.IndexOf(a), Where::Upper)).isNull());
+  // Leaving clears it.
+  hover(PointIn(view, model.IndexOf(b), Where::Lower));
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(view.viewport(), &leave);
+  EXPECT_TRUE(view.DropIndicator().isNull());
+}
+
 TEST_F(JobViewCommandsTest, AJobDraggedToAnotherPoolIsCopiedUnlessShiftMovesIt) {
   Job& shot = AddJob("Shot", 4);
   AddJob("Stays", 1);
