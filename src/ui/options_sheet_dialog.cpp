@@ -11,6 +11,7 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,6 +159,7 @@ COptionsSheet::COptionsSheet(Options& edited, Registry& registry, Prompts& promp
   pages_->addTab(MakeConnectionPage(), tr("Connection"));
   pages_->addTab(MakeErrorsPage(), tr("Errors"));
   pages_->addTab(MakeDefaultPoolPage(prompts), tr("Default Pool Options"));
+  pages_->addTab(MakeFoldersPage(), tr("Folders"));
   pages_->setCurrentIndex(RememberedPage(registry_, kPreviousOptionsPageKey, pages_->count()));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
@@ -294,6 +296,49 @@ QWidget* COptionsSheet::MakeDefaultPoolPage(Prompts& prompts) {
   return page;
 }
 
+QWidget* COptionsSheet::MakeFoldersPage() {
+  categories_ = LoadFolderCategories(registry_);
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* label = new QLabel(tr("&Show folders for: (Used only in DurezaVuvodo Job Wizard)"), page);
+  folderCategory_ = new QComboBox(page);
+  label->setBuddy(folderCategory_);
+  for (const FolderCategory& category : categories_) folderCategory_->addItem(FromString(category.name));
+  folderRows_ = new QListWidget(page);
+  layout->addWidget(label);
+  layout->addWidget(folderCategory_);
+  layout->addWidget(new QLabel(FromString(Strings().Get(4228)), page));
+  layout->addWidget(folderRows_);
+  // A row filled in at the end gets a new empty row after it.
+  connect(folderRows_, &QListWidget::itemChanged, page, [this](QListWidgetItem* item) {
+    if (folderRows_->row(item) == folderRows_->count() - 1 && !item->text().isEmpty()) {
+      auto* empty = new QListWidgetItem(folderRows_);
+      empty->setFlags(empty->flags() | Qt::ItemIsEditable);
+    }
+  });
+  connect(folderCategory_, &QComboBox::currentIndexChanged, page, [this](int index) { ShowFolderCategory(index); });
+  ShowFolderCategory(categories_.empty() ? -1 : 0);
+  return page;
+}
+
+void COptionsSheet::ShowFolderCategory(int category) {
+  if (shownCategory_ >= 0) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < folderRows_->count(); ++row) rows.push_back(folderRows_->item(row)->text().toStdString());
+    StoreEditorRows(categories_[shownCategory_], rows);
+  }
+  shownCategory_ = category;
+  const QSignalBlocker quiet(folderRows_);
+  folderRows_->clear();
+  if (category < 0) return;
+  for (const std::string& folder : categories_[category].folders) {
+    auto* item = new QListWidgetItem(FromString(folder), folderRows_);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  auto* empty = new QListWidgetItem(folderRows_);
+  empty->setFlags(empty->flags() | Qt::ItemIsEditable);
+}
+
 void COptionsSheet::accept() {
   edited_.statusUpdateTime = statusUpdate_->value();
   if (timeUnits_->checkedId() >= 0) edited_.timeUnits = timeUnits_->checkedId();
@@ -307,6 +352,8 @@ void COptionsSheet::accept() {
   for (int platform = 0; platform < kPlatformCount; ++platform) {
     edited_.defaultPoolOptions[platform] = platforms_[platform]->Value();
   }
+  ShowFolderCategory(shownCategory_);
+  SaveFolderCategories(registry_, categories_);
   QDialog::accept();
 }
 

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "records/options.h"
+#include "records/plugin_folders.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QSpinBox;
 class QTabWidget;
 
@@ -79,12 +81,19 @@ class COptionsSheet : public QDialog {
   QCheckBox* BanCheck() const { return ban_; }
   QSpinBox* CrashesEdit() const { return crashes_; }
   PlatformOptionsWidget* DefaultPoolPage(int platform) const { return platforms_.at(platform); }
+  // The Folders page: the category shown and its folders, one editable row each and an empty
+  // row for a new one.
+  QComboBox* FolderCategoryList() const { return folderCategory_; }
+  QListWidget* FolderRows() const { return folderRows_; }
 
  private:
   QWidget* MakeGlobalPage();
   QWidget* MakeConnectionPage();
   QWidget* MakeErrorsPage();
   QWidget* MakeDefaultPoolPage(Prompts& prompts);
+  QWidget* MakeFoldersPage();
+  // The editor's rows go into the category shown, then `category` is shown.
+  void ShowFolderCategory(int category);
 
   Options& edited_;
   Registry& registry_;
@@ -99,6 +108,11 @@ class COptionsSheet : public QDialog {
   QCheckBox* ban_ = nullptr;
   QSpinBox* crashes_ = nullptr;
   std::array<PlatformOptionsWidget*, kPlatformCount> platforms_{};
+  // A copy of the search folders: written to the registry only on OK.
+  std::vector<FolderCategory> categories_;
+  QComboBox* folderCategory_ = nullptr;
+  QListWidget* folderRows_ = nullptr;
+  int shownCategory_ = -1;
 };
 
 // A pool's options, one page a platform. OK hands them to ApplyPoolOptionsSheet.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -103,7 +104,7 @@ TEST(OptionsSheetTest, ShowsTheOptionsOnItsPages) {
   EXPECT_EQ(sheet.windowTitle(), QString::fromStdString(Strings().Get(231)));
   QStringList titles;
   for (int page = 0; page < sheet.Pages()->count(); ++page) titles << sheet.Pages()->tabText(page);
-  EXPECT_EQ(titles, (QStringList{"Global", "Connection", "Errors", "Default Pool Options"}));
+  EXPECT_EQ(titles, (QStringList{"Global", "Connection", "Errors", "Default Pool Options", "Folders"}));
 
   EXPECT_EQ(sheet.StatusUpdateEdit()->value(), 7);
   EXPECT_EQ(sheet.TimeUnitButtons()->checkedId(), 2);
@@ -221,6 +222,48 @@ TEST(OptionsSheetTest, OpensOnTheRememberedPageAndRemembersTheLastOne) {
     sheet.Pages()->setCurrentIndex(2);
     ok ? sheet.accept() : sheet.reject();
     EXPECT_EQ(registry.GetRegistryValue<int>(kGeneralSection, kPreviousOptionsPageKey, -1), 2);
+  }
+}
+
+// The rows the Folders page shows, the empty row for a new folder included.
+QStringList FolderRows(const COptionsSheet& sheet) {
+  QStringList rows;
+  for (int row = 0; row < sheet.FolderRows()->count(); ++row) rows << sheet.FolderRows()->item(row)->text();
+  return rows;
+}
+
+TEST(OptionsSheetTest, FoldersPageEditsEachCategoryAndWritesThemOnOk) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    MemoryRegistry registry;
+    registry.SetRegistryString(kSearchFoldersSection, "Image Folders", "/img/a;/img/b");
+    registry.SetRegistryString(kSearchFoldersSection, "Model Folders", "/mdl");
+    QueuedPrompts prompts;
+    Options options;
+    COptionsSheet sheet(options, registry, prompts);
+    ASSERT_EQ(sheet.FolderCategoryList()->currentText(), "Actions");
+    EXPECT_EQ(FolderRows(sheet), QStringList{""});
+
+    sheet.FolderCategoryList()->setCurrentText("Images");
+    EXPECT_EQ(FolderRows(sheet), (QStringList{"/img/a", "/img/b", ""}));
+    // The first row emptied, a new folder typed into the empty row: a further empty row follows.
+    sheet.FolderRows()->item(0)->setText("");
+    sheet.FolderRows()->item(2)->setText("/img/c");
+    EXPECT_EQ(FolderRows(sheet), (QStringList{"", "/img/b", "/img/c", ""}));
+
+    // Another category and back: the edits were kept.
+    sheet.FolderCategoryList()->setCurrentText("Models");
+    EXPECT_EQ(FolderRows(sheet), (QStringList{"/mdl", ""}));
+    sheet.FolderRows()->item(0)->setText("/models");
+    sheet.FolderCategoryList()->setCurrentText("Images");
+    EXPECT_EQ(FolderRows(sheet), (QStringList{"/img/b", "/img/c", ""}));
+    sheet.FolderCategoryList()->setCurrentText("Models");
+
+    ok ? sheet.accept() : sheet.reject();
+    EXPECT_EQ(registry.GetRegistryString(kSearchFoldersSection, "Image Folders", ""),
+              ok ? "/img/b;/img/c" : "/img/a;/img/b");
+    // The category still shown is stored too.
+    EXPECT_EQ(registry.GetRegistryString(kSearchFoldersSection, "Model Folders", ""), ok ? "/models" : "/mdl");
   }
 }
 
