@@ -76,6 +76,8 @@ class Server : public QObject {
   TempCopies& Copies() { return copies_; }
   PresetLibrary& Presets() { return presets_; }
   const Options& GetOptions() const { return options_; }
+  // The options in force, for the options sheet to edit.
+  Options& MutableOptions() { return options_; }
   ServerLog& Log() { return log_; }
   FarmContext& Farm() { return farm_; }
   // The job clipboard every pool's job view shares.

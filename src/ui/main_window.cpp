@@ -21,11 +21,13 @@
 #include "app/server.h"
 #include "farm/pool_doc.h"
 #include "records/data_export.h"
+#include "records/options_sheet.h"
 #include "support/prompts.h"
 #include "support/string_table.h"
 #include "support/window_placement.h"
 #include "ui/job_view.h"
 #include "ui/job_wizard.h"
+#include "ui/options_sheet_dialog.h"
 #include "ui/pool_slave_view.h"
 #include "ui/record_dialog.h"
 #include "ui/slave_bar.h"
@@ -179,9 +181,20 @@ void CMainFrame::CreateMenus() {
   viewMenu_->addAction(slaveBar_->toggleViewAction());
   slaveBar_->toggleViewAction()->setText(tr("S&lave List"));
 
+  editMenu_->addSeparator();
+  // Through the view, as its context menu's "&Options" goes: the view asks for the sheet.
+  QAction* poolOptions = editMenu_->addAction(tr("P&ool Options..."), this, [this] {
+    if (CJobView* view = ActiveJobView()) view->RunCommand(kCommandPoolOptions);
+  });
+  poolOptions->setObjectName(QStringLiteral("poolOptions"));
+  poolOptions->setData(kCommandPoolOptions);
+
   jobMenu_ = menuBar()->addMenu(tr("&Job"));
   connect(jobMenu_, &QMenu::aboutToShow, this, [this] { FillPoolCommandMenus(ActiveJobView()); });
 
+
+  QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+  tools->addAction(tr("&Options..."), this, &CMainFrame::ShowOptions)->setObjectName(QStringLiteral("options"));
 
   windowMenu_ = menuBar()->addMenu(tr("&Window"));
   QAction* cascade = windowMenu_->addAction(tr("&Cascade"), area_, &QMdiArea::cascadeSubWindows);
@@ -381,6 +394,37 @@ void CMainFrame::ApplyOptions() {
   }
 }
 
+void CMainFrame::ShowOptions() {
+  // The sheet over the server: a new port goes to its listening sockets, a new period to its
+  // status ticks.
+  class Host final : public OptionsSheetHost {
+   public:
+    Host(CMainFrame& frame, Server& server, Registry& registry, Prompts& prompts)
+        : frame_(frame), server_(server), registry_(registry), prompts_(prompts) {}
+    bool ShowSheet(Options& edited) override {
+      COptionsSheet sheet(edited, registry_, prompts_, &frame_);
+      return sheet.exec() == QDialog::Accepted;
+    }
+    bool SetPort(int port) override { return server_.SetPort(port); }
+    void RestartPoolTicks(int) override { server_.RestartTicks(); }
+
+   private:
+    CMainFrame& frame_;
+    Server& server_;
+    Registry& registry_;
+    Prompts& prompts_;
+  };
+  Host host(*this, server_, registry_, prompts_);
+  RunOptionsSheet(server_.MutableOptions(), registry_, prompts_, host);
+  ApplyOptions();
+}
+
+void CMainFrame::ShowPoolOptions(CPoolDoc& pool) {
+  CPoolOptionsSheet sheet(pool, registry_, prompts_, this);
+  sheet.exec();
+  UpdateTitle(pool);
+}
+
 void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   auto* content = new PoolWindow(pool, registry_, [this, &pool] { UpdateTitle(pool); });
   CJobView& view = content->JobView();
@@ -393,6 +437,7 @@ void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   });
   connect(&view, &CJobView::JobRecordsRequested, this,
           [this](Job& job, RecordDialogKind kind) { ShowJobRecords(this, job, kind, registry_); });
+  connect(&view, &CJobView::PoolOptionsRequested, this, [this, &pool] { ShowPoolOptions(pool); });
   connect(&view, &CJobView::ModifyJobRequested, this, [this](Job& job) {
     JobWizardContext context = WizardContext();
     RunModifyJobWizard(this, job, context);

@@ -64,6 +64,11 @@ class CMainFrame : public QMainWindow {
   // Hands the options now in force ("Time Units") to every pool window; call after they change.
   void ApplyOptions();
 
+  // "Options..." of the Tools menu: the options sheet; its changes reach the pool windows.
+  void ShowOptions();
+  // The options sheet of `pool`'s overrides.
+  void ShowPoolOptions(CPoolDoc& pool);
+
   // "Export Data..." of the active pool.
   void ExportData();
   // "Help Topics": opens the user manual with the desktop's program for it.
