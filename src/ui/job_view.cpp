@@ -20,7 +20,6 @@
 #include "farm/job_commands.h"
 #include "farm/tree_items.h"
 #include "support/string_table.h"
-#include "ui/slave_drag.h"
 
 namespace tessary {
 
@@ -508,7 +507,7 @@ DropOperation CJobView::DecideDropEvent(const QDropEvent& event) const {
 }
 
 void CJobView::dragEnterEvent(QDragEnterEvent* event) {
-  if (DraggedItemsOf(event->mimeData()) || AcceptsSlaveDrop(*event->mimeData(), model_->Pool())) {
+  if (DraggedItemsOf(event->mimeData())) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -516,12 +515,6 @@ void CJobView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CJobView::dragMoveEvent(QDragMoveEvent* event) {
-  // Slaves dropped anywhere on a pool's jobs join the pool, as on its slave list.
-  if (AcceptsSlaveDrop(*event->mimeData(), model_->Pool())) {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    return;
-  }
   const DropOperation operation = DecideDropEvent(*event);
   if (operation == DropOperation::Refused) {
     ShowDropIndicator(QRect());
@@ -535,11 +528,6 @@ void CJobView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CJobView::dropEvent(QDropEvent* event) {
   ShowDropIndicator(QRect());
-  if (DropSlavesOnPool(*event->mimeData(), model_->Pool())) {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    return;
-  }
   const std::optional<DraggedItems> dragged = DraggedItemsOf(event->mimeData());
   const DropTarget target = DropTargetAt(event->position().toPoint());
   const DropOperation operation = DecideDropEvent(*event);

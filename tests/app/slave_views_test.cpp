@@ -18,7 +18,6 @@
 #include "../farm/pool_test_support.h"
 #include "farm/job.h"
 #include "support/time_text.h"
-#include "ui/job_view.h"
 #include "ui/pool_slave_view.h"
 #include "ui/record_dialog.h"
 #include "ui/slave_bar.h"
@@ -569,27 +568,6 @@ TEST_F(SlaveViews, PoolSlaveRowsTakeTheirPlaceByNameAndSortByCellText) {
   EXPECT_EQ(Column(otherView.Model(), 2), descending ? ascending : reversed);
   emit view.horizontalHeader()->sectionClicked(static_cast<int>(PoolSlaveColumn::Frame));
   EXPECT_EQ(Column(view.Model(), 2), descending ? reversed : ascending);
-}
-
-// The pool's job list takes slaves too: it is the larger part of a pool's window.
-TEST_F(SlaveViews, SlavesDroppedOnAPoolsJobsJoinThePool) {
-  CPoolDoc& other = documents.New();
-  AddJob("Shot", 4);
-  CJobView jobs(doc, registry);
-  SlaveRecord& idle = OffLineSlave("idle");
-  SlaveRecord& elsewhere = OffLineSlave("elsewhere");
-  other.AddSlave(elsewhere);
-
-  std::unique_ptr<QMimeData> fromBar(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, nullptr));
-  EXPECT_TRUE(DropOn(jobs, *fromBar));
-  EXPECT_EQ(idle.pool, &doc);
-  std::unique_ptr<QMimeData> fromOther(MakeSlaveDragData(std::vector<SlaveRecord*>{&elsewhere}, &other));
-  EXPECT_TRUE(DropOn(jobs, *fromOther));
-  EXPECT_EQ(elsewhere.pool, &doc);
-  // Slaves dragged out of this pool's own list do not come back in through its jobs.
-  std::unique_ptr<QMimeData> fromHere(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, &doc));
-  EXPECT_FALSE(DropOn(jobs, *fromHere));
-  EXPECT_EQ(doc.Jobs().size(), 1u) << "a slave drop touches no job";
 }
 
 TEST_F(SlaveViews, SlavesDroppedOnAPoolJoinItOrMoveOverAndDroppedBackOnTheListLeave) {
