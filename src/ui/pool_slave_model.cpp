@@ -94,6 +94,12 @@ QVariant PoolSlaveModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
+Qt::ItemFlags PoolSlaveModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
 QVariant PoolSlaveModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kPoolSlaveColumnCount) return {};
   if (role == Qt::DisplayRole)

@@ -1,9 +1,11 @@
 #pragma once
 // Slaves dragged between the slave list bar and the pools' slave views. A drag names the slaves
 // and, when it began in a pool's view, that pool; a drop finds the slaves again in the slave list
-// by name, so a slave forgotten meanwhile is passed over.
+// by name, so a slave forgotten meanwhile is passed over. Only drags made by this program count:
+// another program offering the same format moves no slave.
 
 #include <QMimeData>
+#include <QStringList>
 #include <span>
 #include <vector>
 
@@ -15,6 +17,23 @@ class QAbstractItemView;
 namespace tessary {
 
 inline constexpr const char* kSlaveDragMimeType = "application/x-tessary-slaves";
+
+// The data of a drag of slaves made here; the names are also given as text of the format above.
+class SlaveDragData final : public QMimeData {
+  Q_OBJECT
+
+ public:
+  SlaveDragData(QStringList names, const SlavePool* fromPool);
+
+  const QStringList& Names() const { return names_; }
+  // The pool whose view the drag began in, none for the slave list bar. Only ever compared with
+  // the pools slaves are in, never followed, so a pool closed during the drag does no harm.
+  const SlavePool* FromPool() const { return fromPool_; }
+
+ private:
+  QStringList names_;
+  const SlavePool* fromPool_;
+};
 
 // The data of a drag of `slaves`; `fromPool` is the pool whose view it began in, none for the
 // slave list bar. Owned by the caller (or the drag it is given to).

@@ -83,6 +83,12 @@ QVariant SlaveListModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
+Qt::ItemFlags SlaveListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
 QVariant SlaveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kSlaveListColumnCount) return {};
   if (role == Qt::DisplayRole)

@@ -38,6 +38,8 @@ class SlaveListModel final : public QAbstractTableModel, public SlaveListObserve
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Rows can be dragged: slaves go from a list onto a pool by drag and drop.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   SlaveList& List() const { return list_; }
   SlaveRecord* RecordAt(int row) const;

@@ -618,6 +618,18 @@ TEST_F(SlaveViews, SlavesDroppedOnAPoolJoinItOrMoveOverAndDroppedBackOnTheListLe
   EXPECT_TRUE(other.SlaveRecords().empty());
 }
 
+// A drag starts only from rows the model lets go.
+TEST_F(SlaveViews, SlaveRowsCanBeDraggedOutOfBothLists) {
+  SlaveRecord& idle = OffLineSlave("idle");
+  doc.AddSlave(idle);
+  PoolSlaveView view(doc, registry);
+  CSlaveBar bar(list, registry);
+  for (QAbstractItemModel* model : std::vector<QAbstractItemModel*>{&view.Model(), &bar.Model()}) {
+    ASSERT_GT(model->rowCount(), 0);
+    EXPECT_TRUE(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
+  }
+}
+
 TEST_F(SlaveViews, RefusedSlaveDropsChangeNothing) {
   PoolSlaveView view(doc, registry);
   CSlaveBar bar(list, registry);
@@ -630,8 +642,11 @@ TEST_F(SlaveViews, RefusedSlaveDropsChangeNothing) {
   std::unique_ptr<QMimeData> fromBar(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, nullptr));
   // The drag began in `doc`'s view, but the slave has moved to another pool since.
   std::unique_ptr<QMimeData> staleOrigin(MakeSlaveDragData(std::vector<SlaveRecord*>{&idle}, &doc));
-  QMimeData noSlaves;
-  noSlaves.setData(QLatin1String(kSlaveDragMimeType), QByteArray("list\n"));
+  const QStringList none;
+  SlaveDragData noSlaves(none, nullptr);
+  // Another program offering the same format, naming a slave: not a drag made here.
+  QMimeData foreign;
+  foreign.setData(QLatin1String(kSlaveDragMimeType), QByteArray("idle"));
   struct Case {
     const char* what;
     QAbstractItemView* target;
@@ -642,6 +657,8 @@ TEST_F(SlaveViews, RefusedSlaveDropsChangeNothing) {
       {"plain text on the list", &bar.View(), &text},
       {"the list's own slaves on the list", &bar.View(), fromBar.get()},
       {"an empty drag on a pool", &view, &noSlaves},
+      {"another program's drag on a pool", &view, &foreign},
+      {"another program's drag on the list", &bar.View(), &foreign},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(DropOn(*c.target, *c.data)) << c.what;
