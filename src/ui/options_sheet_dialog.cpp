@@ -301,7 +301,13 @@ QWidget* COptionsSheet::MakeEventsPage() {
   layout->addWidget(eventList_);
   layout->addWidget(eventLegend_);
   layout->addWidget(new QLabel(FromString(Strings().Get(232)), page));
-  layout->addWidget(commandRows_);
+  auto* editorRow = new QHBoxLayout;
+  editorRow->addWidget(commandRows_);
+  auto* browse = new QPushButton(QStringLiteral("..."), page);
+  browse->setMaximumWidth(32);
+  editorRow->addWidget(browse, 0, Qt::AlignTop);
+  layout->addLayout(editorRow);
+  connect(browse, &QPushButton::clicked, this, &COptionsSheet::BrowseCommand);
   connect(commandRows_, &QListWidget::itemChanged, page, [this](QListWidgetItem* row) { CommandRowChanged(row); });
   connect(eventList_, &QComboBox::currentIndexChanged, page, [this](int item) { ShowEvent(item); });
   ShowEvent(eventList_->currentIndex());
@@ -344,6 +350,22 @@ void COptionsSheet::CommandRowChanged(QListWidgetItem* row) {
   }
   row->setData(Qt::UserRole, row->text());
   if (commandRows_->row(row) == commandRows_->count() - 1 && !row->text().isEmpty()) AddCommandRow(*commandRows_, "");
+}
+
+void COptionsSheet::BrowseCommand() {
+  if (commandRows_->count() == 0) return;
+  QListWidgetItem* row = commandRows_->currentItem();
+  if (!row) row = commandRows_->item(commandRows_->count() - 1);
+  FileRequest request;
+  request.title = tr("Command to execute").toStdString();
+  request.startPath = row->text().toStdString();
+  const std::optional<std::string> path = prompts_.OpenRequest(request);
+  if (!path) return;
+  const bool hasBlank = path->find(' ') != std::string::npos;
+  row->setText(FromString(hasBlank ? "\"" + *path + "\"" : *path));
+  commandRows_->setCurrentItem(row);
+  commandRows_->scrollToItem(row);
+  commandRows_->editItem(row);
 }
 
 QWidget* COptionsSheet::MakeDefaultPoolPage(Prompts& prompts) {

@@ -91,6 +91,9 @@ class COptionsSheet : public QDialog {
   QComboBox* EventList() const { return eventList_; }
   QLabel* EventLegend() const { return eventLegend_; }
   QListWidget* CommandRows() const { return commandRows_; }
+  // The "..." button of the command editor: a program chosen goes into the current row (the
+  // empty row when none is current), quoted when it holds a blank, ready for its parameters.
+  void BrowseCommand();
 
  private:
   QWidget* MakeGlobalPage();

@@ -42,6 +42,7 @@ class QueuedPrompts final : public Prompts {
   }
   std::optional<std::string> OpenRequest(const FileRequest& request) override {
     openTitles.push_back(request.title);
+    openStarts.push_back(request.startPath);
     return Next(files);
   }
   std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
@@ -52,7 +53,7 @@ class QueuedPrompts final : public Prompts {
   DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   std::deque<std::optional<std::string>> files, folders;
-  std::vector<std::string> messages, openTitles, dirStarts;
+  std::vector<std::string> messages, openTitles, openStarts, dirStarts;
 
  private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue) {
@@ -366,6 +367,42 @@ TEST(OptionsSheetTest, EventCommandsPageRefusesASemicolonAndCancelKeepsTheComman
   sheet.CommandRows()->item(0)->setText("");
   sheet.reject();
   ExpectSameOptions(options, SampleOptions());
+}
+
+TEST(OptionsSheetTest, EventCommandBrowsePutsTheProgramIntoTheRow) {
+  const struct {
+    const char* what;
+    int current;  // -1: no current row
+    std::optional<std::string> chosen;
+    std::string start;
+    QStringList rows;
+  } cases[] = {
+      {"into the empty row", -1, "/opt/bin/notify", "", {"mail-admin %s %d", "/opt/bin/notify", ""}},
+      {"a blank quotes it", 1, "/opt/my tools/notify", "", {"mail-admin %s %d", "\"/opt/my tools/notify\"", ""}},
+      {"over a command", 0, "/bin/mail", "mail-admin %s %d", {"/bin/mail", ""}},
+      {"cancelled", 0, std::nullopt, "mail-admin %s %d", {"mail-admin %s %d", ""}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    MemoryRegistry registry;
+    QueuedPrompts prompts;
+    prompts.files.push_back(test.chosen);
+    Options options = SampleOptions();
+    COptionsSheet sheet(options, registry, prompts);
+    SelectEvent(sheet, EventNumber::SlaveError);
+    if (test.current >= 0) sheet.CommandRows()->setCurrentRow(test.current);
+    sheet.BrowseCommand();
+    ASSERT_EQ(prompts.openStarts.size(), 1u);
+    EXPECT_EQ(prompts.openStarts[0], test.start);
+    EXPECT_EQ(CommandRows(sheet), test.rows);
+    sheet.accept();
+    Options expected = SampleOptions();
+    QStringList rows = test.rows;
+    rows.removeAll("");
+    expected.events.FindEvent(4)->commands.clear();
+    for (const QString& row : rows) expected.events.FindEvent(4)->commands.push_back(row.toStdString());
+    ExpectSameOptions(options, expected);
+  }
 }
 
 // The rows the Folders page shows, the empty row for a new folder included.
