@@ -1,5 +1,6 @@
 #include "records/events.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/string_table.h"
@@ -178,6 +179,23 @@ void EventSet::Save(Registry& registry) const {
       joined += command;
     }
     registry.SetRegistryString(kEventsSection, event->GetIdText(), joined);
+  }
+}
+
+std::vector<Event*> EventsByTitle(const EventSet& events) {
+  std::vector<Event*> sorted;
+  for (const auto& event : events.Events()) sorted.push_back(event.get());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Event* a, const Event* b) { return CompareNoCase(a->GetTitle(), b->GetTitle()) < 0; });
+  return sorted;
+}
+
+bool IsStorableCommand(std::string_view row) { return row.find(';') == std::string_view::npos; }
+
+void StoreCommandRows(Event& event, std::span<const std::string> rows) {
+  event.commands.clear();
+  for (const std::string& row : rows) {
+    if (!row.empty()) event.commands.push_back(row);
   }
 }
 

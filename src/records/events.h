@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,6 +218,16 @@ class EventSet final : public EventRaiser {
   std::array<std::unique_ptr<Event>, kEventCount> events_;
   ProcessLauncher* launcher_ = nullptr;
 };
+
+// The events in the order the options page lists them: by title, alphabetically.
+std::vector<Event*> EventsByTitle(const EventSet& events);
+
+// A command row can be kept only without ";": the kept form joins the commands with ";", so a
+// row holding one would come back as two commands.
+bool IsStorableCommand(std::string_view row);
+
+// The rows of the command editor become the event's commands: every non-empty row, in row order.
+void StoreCommandRows(Event& event, std::span<const std::string> rows);
 
 // Splits a command line into words: blanks separate them, double quotes group them (the quotes
 // themselves are dropped), and a quote that is never closed runs to the end of the text.

@@ -153,11 +153,17 @@ void PlatformOptionsWidget::BrowseScheme() {
 // --- COptionsSheet ---------------------------------------------------------------------------------
 
 COptionsSheet::COptionsSheet(Options& edited, Registry& registry, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), edited_(edited), registry_(registry), pages_(new QTabWidget(this)) {
+    : QDialog(parent),
+      edited_(edited),
+      registry_(registry),
+      pages_(new QTabWidget(this)),
+      events_(edited.events),
+      prompts_(prompts) {
   setWindowTitle(FromString(Strings().Get(231)));
   pages_->addTab(MakeGlobalPage(), tr("Global"));
   pages_->addTab(MakeConnectionPage(), tr("Connection"));
   pages_->addTab(MakeErrorsPage(), tr("Errors"));
+  pages_->addTab(MakeEventsPage(), tr("Event Commands"));
   pages_->addTab(MakeDefaultPoolPage(prompts), tr("Default Pool Options"));
   pages_->addTab(MakeFoldersPage(), tr("Folders"));
   pages_->setCurrentIndex(RememberedPage(registry_, kPreviousOptionsPageKey, pages_->count()));
@@ -280,6 +286,88 @@ QWidget* COptionsSheet::MakeErrorsPage() {
   return page;
 }
 
+QWidget* COptionsSheet::MakeEventsPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* label = new QLabel(tr("&Event:"), page);
+  eventList_ = new QComboBox(page);
+  label->setBuddy(eventList_);
+  eventsByTitle_ = EventsByTitle(events_);
+  for (const Event* event : eventsByTitle_) eventList_->addItem(FromString(event->GetTitle()));
+  eventLegend_ = new QLabel(page);
+  eventLegend_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  commandRows_ = new QListWidget(page);
+  layout->addWidget(label);
+  layout->addWidget(eventList_);
+  layout->addWidget(eventLegend_);
+  layout->addWidget(new QLabel(FromString(Strings().Get(232)), page));
+  auto* editorRow = new QHBoxLayout;
+  editorRow->addWidget(commandRows_);
+  auto* browse = new QPushButton(QStringLiteral("..."), page);
+  browse->setMaximumWidth(32);
+  editorRow->addWidget(browse, 0, Qt::AlignTop);
+  layout->addLayout(editorRow);
+  connect(browse, &QPushButton::clicked, this, &COptionsSheet::BrowseCommand);
+  connect(commandRows_, &QListWidget::itemChanged, page, [this](QListWidgetItem* row) { CommandRowChanged(row); });
+  connect(eventList_, &QComboBox::currentIndexChanged, page, [this](int item) { ShowEvent(item); });
+  ShowEvent(eventList_->currentIndex());
+  return page;
+}
+
+namespace {
+
+// An editable row of the command editor; it keeps its last accepted text to go back to.
+void AddCommandRow(QListWidget& rows, const std::string& command) {
+  auto* row = new QListWidgetItem(FromString(command), &rows);
+  row->setFlags(row->flags() | Qt::ItemIsEditable);
+  row->setData(Qt::UserRole, row->text());
+}
+
+}  // namespace
+
+void COptionsSheet::ShowEvent(int item) {
+  if (shownEvent_) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < commandRows_->count(); ++row) rows.push_back(commandRows_->item(row)->text().toStdString());
+    StoreCommandRows(*shownEvent_, rows);
+  }
+  shownEvent_ = item >= 0 && item < static_cast<int>(eventsByTitle_.size()) ? eventsByTitle_[item] : nullptr;
+  const QSignalBlocker quiet(commandRows_);
+  commandRows_->clear();
+  eventLegend_->clear();
+  if (!shownEvent_) return;
+  eventLegend_->setText(FromString(shownEvent_->GetLegend()));
+  for (const std::string& command : shownEvent_->commands) AddCommandRow(*commandRows_, command);
+  AddCommandRow(*commandRows_, "");
+}
+
+void COptionsSheet::CommandRowChanged(QListWidgetItem* row) {
+  const QSignalBlocker quiet(commandRows_);
+  if (!IsStorableCommand(row->text().toStdString())) {
+    row->setText(row->data(Qt::UserRole).toString());
+    prompts_.MessageRequest(Strings().Get(7265), kRequestOk, kAnswerYes);
+    return;
+  }
+  row->setData(Qt::UserRole, row->text());
+  if (commandRows_->row(row) == commandRows_->count() - 1 && !row->text().isEmpty()) AddCommandRow(*commandRows_, "");
+}
+
+void COptionsSheet::BrowseCommand() {
+  if (commandRows_->count() == 0) return;
+  QListWidgetItem* row = commandRows_->currentItem();
+  if (!row) row = commandRows_->item(commandRows_->count() - 1);
+  FileRequest request;
+  request.title = tr("Command to execute").toStdString();
+  request.startPath = row->text().toStdString();
+  const std::optional<std::string> path = prompts_.OpenRequest(request);
+  if (!path) return;
+  const bool hasBlank = path->find(' ') != std::string::npos;
+  row->setText(FromString(hasBlank ? "\"" + *path + "\"" : *path));
+  commandRows_->setCurrentItem(row);
+  commandRows_->scrollToItem(row);
+  commandRows_->editItem(row);
+}
+
 QWidget* COptionsSheet::MakeDefaultPoolPage(Prompts& prompts) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
@@ -354,6 +442,9 @@ void COptionsSheet::accept() {
   }
   ShowFolderCategory(shownCategory_);
   SaveFolderCategories(registry_, categories_);
+  // The rows of the event shown go into the copy first.
+  ShowEvent(eventList_->currentIndex());
+  edited_.events = events_;
   QDialog::accept();
 }
 

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QSpinBox;
 class QTabWidget;
 
@@ -85,15 +86,29 @@ class COptionsSheet : public QDialog {
   // row for a new one.
   QComboBox* FolderCategoryList() const { return folderCategory_; }
   QListWidget* FolderRows() const { return folderRows_; }
+  // The Event Commands page: the events by title, the legend of the one shown, and its commands,
+  // one editable row each and an empty row for a new one.
+  QComboBox* EventList() const { return eventList_; }
+  QLabel* EventLegend() const { return eventLegend_; }
+  QListWidget* CommandRows() const { return commandRows_; }
+  // The "..." button of the command editor: a program chosen goes into the current row (the
+  // empty row when none is current), quoted when it holds a blank, ready for its parameters.
+  void BrowseCommand();
 
  private:
   QWidget* MakeGlobalPage();
   QWidget* MakeConnectionPage();
   QWidget* MakeErrorsPage();
+  QWidget* MakeEventsPage();
   QWidget* MakeDefaultPoolPage(Prompts& prompts);
   QWidget* MakeFoldersPage();
   // The editor's rows go into the category shown, then `category` is shown.
   void ShowFolderCategory(int category);
+  // The editor's rows go into the event shown, then the event of list item `item` is shown.
+  void ShowEvent(int item);
+  // A row edited: a ";" is refused (the row gets its text back), a last row filled in gets a new
+  // empty row after it.
+  void CommandRowChanged(QListWidgetItem* row);
 
   Options& edited_;
   Registry& registry_;
@@ -113,6 +128,14 @@ class COptionsSheet : public QDialog {
   QComboBox* folderCategory_ = nullptr;
   QListWidget* folderRows_ = nullptr;
   int shownCategory_ = -1;
+  // A copy of the event commands: written into the options only on OK.
+  EventSet events_;
+  std::vector<Event*> eventsByTitle_;
+  Event* shownEvent_ = nullptr;
+  QComboBox* eventList_ = nullptr;
+  QLabel* eventLegend_ = nullptr;
+  QListWidget* commandRows_ = nullptr;
+  Prompts& prompts_;
 };
 
 // A pool's options, one page a platform. OK hands them to ApplyPoolOptionsSheet.

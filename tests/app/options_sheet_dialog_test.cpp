@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -41,6 +42,7 @@ class QueuedPrompts final : public Prompts {
   }
   std::optional<std::string> OpenRequest(const FileRequest& request) override {
     openTitles.push_back(request.title);
+    openStarts.push_back(request.startPath);
     return Next(files);
   }
   std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
@@ -51,7 +53,7 @@ class QueuedPrompts final : public Prompts {
   DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   std::deque<std::optional<std::string>> files, folders;
-  std::vector<std::string> messages, openTitles, dirStarts;
+  std::vector<std::string> messages, openTitles, openStarts, dirStarts;
 
  private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue) {
@@ -77,6 +79,8 @@ Options SampleOptions() {
   options.banWhenCrash = false;
   options.defaultPoolOptions[kPlatformPC] = {true, false, true, "C:/slave.exe", "", "C:/a.sch"};
   options.defaultPoolOptions[kPlatformMac] = {false, true, false, "", "/plugins", "/b.sch"};
+  options.events.FindEvent(2)->commands = {"copy-frame %i %o", "\"/opt/notify me\" %j %f"};
+  options.events.FindEvent(4)->commands = {"mail-admin %s %d"};
   return options;
 }
 
@@ -93,6 +97,10 @@ void ExpectSameOptions(const Options& actual, const Options& expected) {
   EXPECT_EQ(actual.lowestAutoJoinRam, expected.lowestAutoJoinRam);
   EXPECT_EQ(actual.useLog, expected.useLog);
   EXPECT_EQ(actual.defaultPoolOptions, expected.defaultPoolOptions);
+  for (int number = 0; number < kEventCount; ++number) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(actual.events.FindEvent(number)->commands, expected.events.FindEvent(number)->commands);
+  }
 }
 
 TEST(OptionsSheetTest, ShowsTheOptionsOnItsPages) {
@@ -104,7 +112,7 @@ TEST(OptionsSheetTest, ShowsTheOptionsOnItsPages) {
   EXPECT_EQ(sheet.windowTitle(), QString::fromStdString(Strings().Get(231)));
   QStringList titles;
   for (int page = 0; page < sheet.Pages()->count(); ++page) titles << sheet.Pages()->tabText(page);
-  EXPECT_EQ(titles, (QStringList{"Global", "Connection", "Errors", "Default Pool Options", "Folders"}));
+  EXPECT_EQ(titles, (QStringList{"Global", "Connection", "Errors", "Event Commands", "Default Pool Options", "Folders"}));
 
   EXPECT_EQ(sheet.StatusUpdateEdit()->value(), 7);
   EXPECT_EQ(sheet.TimeUnitButtons()->checkedId(), 2);
@@ -204,7 +212,7 @@ TEST(OptionsSheetTest, OpensOnTheRememberedPageAndRemembersTheLastOne) {
   const struct {
     int stored;
     int opened;
-  } cases[] = {{3, 3}, {1, 1}, {9, 0}, {-2, 0}};
+  } cases[] = {{3, 3}, {1, 1}, {5, 5}, {6, 0}, {-2, 0}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.stored);
     MemoryRegistry registry;
@@ -222,6 +230,178 @@ TEST(OptionsSheetTest, OpensOnTheRememberedPageAndRemembersTheLastOne) {
     sheet.Pages()->setCurrentIndex(2);
     ok ? sheet.accept() : sheet.reject();
     EXPECT_EQ(registry.GetRegistryValue<int>(kGeneralSection, kPreviousOptionsPageKey, -1), 2);
+  }
+}
+
+// The rows the Event Commands page shows, the empty row for a new command included.
+QStringList CommandRows(const COptionsSheet& sheet) {
+  QStringList rows;
+  for (int row = 0; row < sheet.CommandRows()->count(); ++row) rows << sheet.CommandRows()->item(row)->text();
+  return rows;
+}
+
+void SelectEvent(COptionsSheet& sheet, EventNumber number) {
+  const int item = sheet.EventList()->findText(
+      QString::fromStdString(Options().events.FindEvent(static_cast<int>(number))->GetTitle()));
+  ASSERT_GE(item, 0);
+  sheet.EventList()->setCurrentIndex(item);
+}
+
+TEST(OptionsSheetTest, EventCommandsPageListsTheTitlesSortedAndShowsTheSelectedEvent) {
+  MemoryRegistry registry;
+  QueuedPrompts prompts;
+  Options options = SampleOptions();
+  COptionsSheet sheet(options, registry, prompts);
+
+  QStringList titles;
+  for (int item = 0; item < sheet.EventList()->count(); ++item) titles << sheet.EventList()->itemText(item);
+  EXPECT_EQ(titles, (QStringList{"Frame completed rendering", "Job completed rendering", "Pool completed rendering",
+                                 "Remote View Event", "Slave crashed during rendering",
+                                 "Slave reported job related error during rendering",
+                                 "Slave reported non-job related error during rendering", "Slave was banned from a job",
+                                 "Status Event"}));
+
+  // The first title is shown when the page opens: the frame-complete event.
+  EXPECT_EQ(sheet.EventList()->currentIndex(), 0);
+  EXPECT_EQ(sheet.EventLegend()->text().toStdString(), Strings().Get(238));
+  EXPECT_EQ(CommandRows(sheet), (QStringList{"copy-frame %i %o", "\"/opt/notify me\" %j %f", ""}));
+
+  const struct {
+    EventNumber number;
+    int legend;
+    QStringList rows;
+  } cases[] = {
+      {EventNumber::SlaveError, 242, {"mail-admin %s %d", ""}},
+      {EventNumber::RemoteView, 259, {""}},
+      {EventNumber::PoolComplete, 234, {""}},
+      {EventNumber::FrameComplete, 238, {"copy-frame %i %o", "\"/opt/notify me\" %j %f", ""}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(static_cast<int>(test.number));
+    SelectEvent(sheet, test.number);
+    EXPECT_EQ(sheet.EventLegend()->text().toStdString(), Strings().Get(test.legend));
+    EXPECT_EQ(CommandRows(sheet), test.rows);
+  }
+}
+
+TEST(OptionsSheetTest, EventCommandsPageEditsOneEventAndWritesTheSetOnOk) {
+  struct Case {
+    const char* what;
+    std::function<void(COptionsSheet&)> edit;
+    std::function<void(Options&)> expect;
+  };
+  auto rowOf = [](COptionsSheet& s, int row) { return s.CommandRows()->item(row); };
+  const Case cases[] = {
+      {"command typed into the empty row",
+       [&](COptionsSheet& s) {
+         SelectEvent(s, EventNumber::SlaveError);
+         rowOf(s, 1)->setText("beep %t");
+         EXPECT_EQ(CommandRows(s), (QStringList{"mail-admin %s %d", "beep %t", ""}));
+         rowOf(s, 2)->setText("page-me %s");
+       },
+       [](Options& o) { o.events.FindEvent(4)->commands = {"mail-admin %s %d", "beep %t", "page-me %s"}; }},
+      {"command edited",
+       [&](COptionsSheet& s) { rowOf(s, 0)->setText("copy-frame %i \"%o\""); },
+       [](Options& o) { o.events.FindEvent(2)->commands = {"copy-frame %i \"%o\"", "\"/opt/notify me\" %j %f"}; }},
+      {"row emptied",
+       [&](COptionsSheet& s) { rowOf(s, 0)->setText(""); },
+       [](Options& o) { o.events.FindEvent(2)->commands = {"\"/opt/notify me\" %j %f"}; }},
+      {"event without commands given one, then another event shown",
+       [&](COptionsSheet& s) {
+         SelectEvent(s, EventNumber::Status);
+         rowOf(s, 0)->setText("status %s");
+         SelectEvent(s, EventNumber::JobComplete);
+         EXPECT_EQ(CommandRows(s), QStringList{""});
+         SelectEvent(s, EventNumber::Status);
+         EXPECT_EQ(CommandRows(s), (QStringList{"status %s", ""}));
+       },
+       [](Options& o) { o.events.FindEvent(7)->commands = {"status %s"}; }},
+      {"edits of two events, the last still shown at OK",
+       [&](COptionsSheet& s) {
+         rowOf(s, 1)->setText("\"/opt/notify me\" %p");
+         SelectEvent(s, EventNumber::SlaveBanned);
+         rowOf(s, 0)->setText("ban-report %s %j");
+       },
+       [](Options& o) {
+         o.events.FindEvent(2)->commands = {"copy-frame %i %o", "\"/opt/notify me\" %p"};
+         o.events.FindEvent(5)->commands = {"ban-report %s %j"};
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    MemoryRegistry registry;
+    QueuedPrompts prompts;
+    Options options = SampleOptions();
+    COptionsSheet sheet(options, registry, prompts);
+    test.edit(sheet);
+    // Nothing reaches the options before OK.
+    ExpectSameOptions(options, SampleOptions());
+    sheet.accept();
+    Options expected = SampleOptions();
+    test.expect(expected);
+    ExpectSameOptions(options, expected);
+    EXPECT_TRUE(prompts.messages.empty());
+  }
+}
+
+TEST(OptionsSheetTest, EventCommandsPageRefusesASemicolonAndCancelKeepsTheCommands) {
+  MemoryRegistry registry;
+  QueuedPrompts prompts;
+  Options options = SampleOptions();
+  COptionsSheet sheet(options, registry, prompts);
+  SelectEvent(sheet, EventNumber::SlaveError);
+
+  // Kept joined by ";", such a row would come back as two commands: it gets its text back.
+  sheet.CommandRows()->item(0)->setText("mail-admin %s; rm -rf /");
+  EXPECT_EQ(CommandRows(sheet), (QStringList{"mail-admin %s %d", ""}));
+  sheet.CommandRows()->item(1)->setText("a;b");
+  EXPECT_EQ(CommandRows(sheet), (QStringList{"mail-admin %s %d", ""}));
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[0], Strings().Get(7265));
+  // A refused row can still be edited into a command that is kept.
+  sheet.CommandRows()->item(0)->setText("mail-admin %d");
+  EXPECT_EQ(CommandRows(sheet), (QStringList{"mail-admin %d", ""}));
+
+  sheet.CommandRows()->item(1)->setText("extra");
+  SelectEvent(sheet, EventNumber::FrameComplete);
+  sheet.CommandRows()->item(0)->setText("");
+  sheet.reject();
+  ExpectSameOptions(options, SampleOptions());
+}
+
+TEST(OptionsSheetTest, EventCommandBrowsePutsTheProgramIntoTheRow) {
+  const struct {
+    const char* what;
+    int current;  // -1: no current row
+    std::optional<std::string> chosen;
+    std::string start;
+    QStringList rows;
+  } cases[] = {
+      {"into the empty row", -1, "/opt/bin/notify", "", {"mail-admin %s %d", "/opt/bin/notify", ""}},
+      {"a blank quotes it", 1, "/opt/my tools/notify", "", {"mail-admin %s %d", "\"/opt/my tools/notify\"", ""}},
+      {"over a command", 0, "/bin/mail", "mail-admin %s %d", {"/bin/mail", ""}},
+      {"cancelled", 0, std::nullopt, "mail-admin %s %d", {"mail-admin %s %d", ""}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    MemoryRegistry registry;
+    QueuedPrompts prompts;
+    prompts.files.push_back(test.chosen);
+    Options options = SampleOptions();
+    COptionsSheet sheet(options, registry, prompts);
+    SelectEvent(sheet, EventNumber::SlaveError);
+    if (test.current >= 0) sheet.CommandRows()->setCurrentRow(test.current);
+    sheet.BrowseCommand();
+    ASSERT_EQ(prompts.openStarts.size(), 1u);
+    EXPECT_EQ(prompts.openStarts[0], test.start);
+    EXPECT_EQ(CommandRows(sheet), test.rows);
+    sheet.accept();
+    Options expected = SampleOptions();
+    QStringList rows = test.rows;
+    rows.removeAll("");
+    expected.events.FindEvent(4)->commands.clear();
+    for (const QString& row : rows) expected.events.FindEvent(4)->commands.push_back(row.toStdString());
+    ExpectSameOptions(options, expected);
   }
 }
 
