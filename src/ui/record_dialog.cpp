@@ -31,6 +31,8 @@ class CRecordDialog::Rows {
 
 namespace {
 
+// The rows hold places in the list, never addresses: the dialog runs its own event loop, in which
+// slaves keep reporting, and a record added to the list may move every record in memory.
 template <typename Record>
 class RowsOf final : public CRecordDialog::Rows {
  public:
@@ -39,52 +41,88 @@ class RowsOf final : public CRecordDialog::Rows {
   // The rows come in list order and take their places in ascending order of the first column's
   // text, as the list keeps them while they are added.
   RowsOf(const std::vector<Record>& list, RecordField firstField, Remover remover)
-      : list_(list), remover_(std::move(remover)) {
-    for (const Record& record : list_) rows_.push_back(&record);
-    std::stable_sort(rows_.begin(), rows_.end(), [firstField](const Record* a, const Record* b) {
-      return CompareNoCase(RecordCellText(*a, firstField), RecordCellText(*b, firstField)) < 0;
-    });
+      : list_(list), firstField_(firstField), remover_(std::move(remover)) {
+    ShowWholeList();
   }
 
-  std::size_t Count() const override { return rows_.size(); }
-  std::string Cell(std::size_t row, RecordField field) const override {
-    return RecordCellText(*rows_[row], field);
+  std::size_t Count() const override {
+    Recheck();
+    return rows_.size();
   }
-  const void* RecordAt(std::size_t row) const override { return rows_[row]; }
-  void Sort(RecordField field, SortDirection& direction) override { SortRecordRows(rows_, field, direction); }
+  std::string Cell(std::size_t row, RecordField field) const override {
+    Recheck();
+    return RecordCellText(list_[rows_[row]], field);
+  }
+  const void* RecordAt(std::size_t row) const override {
+    Recheck();
+    return &list_[rows_[row]];
+  }
+  void Sort(RecordField field, SortDirection& direction) override {
+    Recheck();
+    std::vector<const Record*> records = Records();
+    SortRecordRows(records, field, direction);
+    rows_ = PlacesOf(records);
+  }
 
   void Remove(const std::vector<std::size_t>& rows) override {
+    Recheck();
+    std::vector<bool> removed(list_.size(), false);
     std::vector<const Record*> chosen;
     for (const std::size_t row : rows) {
-      if (row < rows_.size()) chosen.push_back(rows_[row]);
+      if (row < rows_.size() && !removed[rows_[row]]) {
+        removed[rows_[row]] = true;
+        chosen.push_back(&list_[rows_[row]]);
+      }
     }
     if (chosen.empty()) return;
-    // Where each remaining row's record stands in the list, so the rows can be found again once
-    // the list has closed up.
-    std::vector<bool> removed(list_.size(), false);
-    for (const Record* record : chosen) removed[static_cast<std::size_t>(record - list_.data())] = true;
+    // Where each remaining row's record will stand once the list has closed up.
     std::vector<std::size_t> removedBefore(list_.size() + 1, 0);
-    for (std::size_t i = 0; i < list_.size(); ++i)
-      removedBefore[i + 1] = removedBefore[i] + (removed[i] ? 1 : 0);
+    for (std::size_t i = 0; i < list_.size(); ++i) removedBefore[i + 1] = removedBefore[i] + (removed[i] ? 1 : 0);
     std::vector<std::size_t> kept;
-    for (const Record* record : rows_) {
-      const auto index = static_cast<std::size_t>(record - list_.data());
-      if (!removed[index]) kept.push_back(index - removedBefore[index]);
+    for (const std::size_t place : rows_) {
+      if (!removed[place]) kept.push_back(place - removedBefore[place]);
     }
     const std::size_t expected = list_.size() - chosen.size();
     remover_(chosen);
-    rows_.clear();
     if (list_.size() == expected) {
-      for (const std::size_t index : kept) rows_.push_back(&list_[index]);
+      rows_ = std::move(kept);
+      shownSize_ = list_.size();
     } else {
-      for (const Record& record : list_) rows_.push_back(&record);
+      ShowWholeList();
     }
   }
 
  private:
+  // Records only ever join the end of the list while the dialog is open; should it have shrunk
+  // (cleared elsewhere), the rows start again from what is there.
+  void Recheck() const {
+    if (list_.size() < shownSize_) ShowWholeList();
+  }
+  void ShowWholeList() const {
+    std::vector<const Record*> records;
+    for (const Record& record : list_) records.push_back(&record);
+    std::stable_sort(records.begin(), records.end(), [this](const Record* a, const Record* b) {
+      return CompareNoCase(RecordCellText(*a, firstField_), RecordCellText(*b, firstField_)) < 0;
+    });
+    rows_ = PlacesOf(records);
+    shownSize_ = list_.size();
+  }
+  std::vector<const Record*> Records() const {
+    std::vector<const Record*> records;
+    for (const std::size_t place : rows_) records.push_back(&list_[place]);
+    return records;
+  }
+  std::vector<std::size_t> PlacesOf(const std::vector<const Record*>& records) const {
+    std::vector<std::size_t> places;
+    for (const Record* record : records) places.push_back(static_cast<std::size_t>(record - list_.data()));
+    return places;
+  }
+
   const std::vector<Record>& list_;
+  RecordField firstField_;
   Remover remover_;
-  std::vector<const Record*> rows_;
+  mutable std::vector<std::size_t> rows_;  // places in list_, in screen order
+  mutable std::size_t shownSize_ = 0;      // the list's size when the rows were last made
 };
 
 std::unique_ptr<CRecordDialog::Rows> JobRows(Job& job, RecordDialogKind kind) {

@@ -118,6 +118,31 @@ TEST_F(RecordDialogs, RemoveFreesTheSelectedRecordsAndKeepsTheRestInTheirRows) {
   EXPECT_EQ(job->GetCrashCount("node-b"), 1);
 }
 
+// Slaves keep reporting while a dialog is open: records join the list, which may move them all in
+// memory, and one may be cleared elsewhere. The rows keep to their records, or start again.
+TEST_F(RecordDialogs, RecordsAddedOrClearedWhileOpenLeaveTheRowsSound) {
+  const CTime t = clock.Now();
+  for (const char* name : {"b", "a"}) job->AddLoadedError({Fields(std::string("error ") + name, name, 1, t)});
+  CRecordDialog dialog(*job, RecordDialogKind::JobErrors, registry);
+  ASSERT_EQ(Column(dialog, 0), (std::vector<std::string>{"error a", "error b"}));
+  for (int i = 0; i < 200; ++i) job->AddLoadedError({Fields("later " + std::to_string(i), "c", 1, t)});
+
+  emit dialog.List().header()->sectionClicked(0);
+  emit dialog.List().header()->sectionClicked(0);  // descending: b a
+  EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"error b", "error a"}));
+  SelectRows(dialog, {0});
+  dialog.RemoveSelected();
+  EXPECT_EQ(Column(dialog, 0), std::vector<std::string>{"error a"});
+  ASSERT_EQ(job->Errors().size(), 201u);
+  EXPECT_EQ(job->Errors()[0].description, "error a");
+  EXPECT_EQ(job->Errors()[1].description, "later 0");
+
+  job->ClearJobErrors();
+  job->AddLoadedError({Fields("after clearing", "d", 1, t)});
+  emit dialog.List().header()->sectionClicked(0);
+  EXPECT_EQ(Column(dialog, 0), std::vector<std::string>{"after clearing"});
+}
+
 TEST_F(RecordDialogs, SlaveErrorDialogListsRemovesAndGivesNewWidthToTheDescription) {
   SlaveRecord slave;
   slave.name = "node-7";
