@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "farm/job.h"
@@ -187,7 +189,17 @@ void CInputPage::ShowFile(const std::string& path) {
 void CInputPage::RunOnWorker(std::function<std::function<void()>()> work) {
   SetBusy(true);
   worker_ = std::thread([this, work = std::move(work)] {
-    auto done = std::make_shared<std::function<void()>>(work());
+    auto done = std::make_shared<std::function<void()>>();
+    try {
+      *done = work();
+    } catch (const std::exception& error) {
+      // Out of memory on a huge file, say: the page says so and stays where it was, rather than
+      // the whole server ending on an exception no one catches on this thread.
+      *done = [this, what = std::string(error.what())] {
+        HideStatus();
+        context_.prompts.MessageRequest(Strings().Format(7266, what), kRequestOk | kRequestErrorIcon, kAnswerYes);
+      };
+    }
     QMetaObject::invokeMethod(
         this,
         [this, done] {
