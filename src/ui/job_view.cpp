@@ -19,7 +19,9 @@
 #include "app/qt_process_launcher.h"
 #include "farm/job_commands.h"
 #include "farm/tree_items.h"
+#include "imageio/image_writers.h"
 #include "support/string_table.h"
+#include "support/strings.h"
 
 namespace tessary {
 
@@ -338,7 +340,11 @@ void CJobView::DeleteSelection(const JobViewSelection& selection) {
 
 void CJobView::OpenRenderedFrames(const JobViewSelection& selection) {
   for (const Frame* frame : FramesFocusedFirst(selection)) {
-    if (frame->IsRendered()) launcher_->OpenWithAssociatedProgram(frame->RenderedFileName());
+    if (!frame->IsRendered()) continue;
+    // The name comes from the pool file, which may come from anyone: only pictures and movies of
+    // the formats jobs render to are handed to the desktop, never a script or a launcher file.
+    const std::string file = frame->RenderedFileName();
+    if (FindWriterBySuffix(ImageWriters(), GetSuffixOnly(file)) != nullptr) launcher_->OpenWithAssociatedProgram(file);
   }
 }
 

@@ -424,6 +424,17 @@ TEST_F(JobViewCommandsTest, EditOpensEachSelectedRenderedFrameFocusedFirst) {
   EXPECT_EQ(launcher.opened,
             (std::vector<std::string>{frames[1]->RenderedFileName(), frames[0]->RenderedFileName()}));
   EXPECT_NE(frames[0]->RenderedFileName(), frames[1]->RenderedFileName());
+
+  // A frame "file" that is no picture or movie of a render format is never handed to the desktop.
+  launcher.opened.clear();
+  for (const char* name : {"/share/run.desktop", "/share/payload.sh", "/share/noext"}) {
+    shot.OutputSettings().SetFilename(name);
+    view.RunCommand(kCommandEditFrame);
+    EXPECT_TRUE(launcher.opened.empty()) << name;
+  }
+  shot.OutputSettings().SetFilename("/share/Shot.PNG");
+  view.RunCommand(kCommandEditFrame);
+  EXPECT_EQ(launcher.opened.size(), 2u);
 }
 
 TEST_F(JobViewCommandsTest, SortAutoJoinAndNewJobFromTheirMenus) {
