@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "support/files.h"
 #include "support/prompts.h"
 #include "support/string_table.h"
 #include "ui/preset_picker.h"
@@ -102,7 +103,14 @@ void CEditPresetDialog::BrowseImage() {
 
 bool CEditPresetDialog::LoadImage() {
   const QString path = imageEdit_->text();
-  const QImage image(path);
+  // Read through the server's own file reading: a regular file of sensible size only, so a typed
+  // FIFO or device never holds up the window.
+  constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
+  std::string bytes;
+  QImage image;
+  if (ReadFileContents(path.toStdString(), bytes, kMaxPictureBytes)) {
+    image = QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
   if (image.isNull()) {
     prompts_.MessageRequest(Strings().Format(kNotAPicture, path.toStdString()),
                             kRequestOk | kRequestErrorIcon, kAnswerYes);

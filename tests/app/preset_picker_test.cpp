@@ -1,5 +1,6 @@
 // The preset picker and the "Edit Preset" dialog over a library of preset files made here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -313,16 +314,22 @@ TEST_F(PresetPickerTest, EditPresetDialogTakesChangesOnOkOnly) {
 
 TEST_F(PresetPickerTest, EditPresetDialogRefusesAPictureItCannotRead) {
   Preset& studio = Named("Studio");
-  const std::string notAPicture = (folder_ / "notes.png").string();
   std::filesystem::create_directories(folder_);
+  const std::string notAPicture = (folder_ / "notes.png").string();
   { std::ofstream(notAPicture) << "plain text"; }
-  CEditPresetDialog dialog(studio, prompts, library.get(), &library->RenderPresets(), DisplayUnits{});
-  dialog.ImageEdit().setText(QString::fromStdString(notAPicture));
-  dialog.accept();
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], Strings().Format(7263, notAPicture));
-  EXPECT_EQ(studio.thumbnail->Width(), 4);
+  // A FIFO would block a plain image read until someone writes to it.
+  const std::string fifo = (folder_ / "pipe.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {notAPicture, fifo, folder_.string()}) {
+    prompts.messages.clear();
+    CEditPresetDialog dialog(studio, prompts, library.get(), &library->RenderPresets(), DisplayUnits{});
+    dialog.ImageEdit().setText(QString::fromStdString(path));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << path;
+    ASSERT_EQ(prompts.messages.size(), 1u) << path;
+    EXPECT_EQ(prompts.messages[0], Strings().Format(7263, path));
+    EXPECT_EQ(studio.thumbnail->Width(), 4);
+  }
 }
 
 }  // namespace
