@@ -431,9 +431,13 @@ void CMainFrame::AddPoolWindow(CPoolDoc& pool) {
   view.Model().SetTimeFormat(server_.GetOptions().timeUnits);
   view.SetJobClipboard(&server_.Clipboard());
   view.SetProcessLauncher(server_.Launcher());
-  connect(&view, &CJobView::NewJobRequested, this, [this, &pool] {
+  connect(&view, &CJobView::NewJobRequested, this, [this, &pool, &view] {
     JobWizardContext context = WizardContext();
-    RunNewJobWizard(this, pool, context);
+    if (!RunNewJobWizard(this, pool, context)) return;
+    // The new job stands at the end of the pool: it becomes the selection, in sight.
+    const QModelIndex added = view.Model().IndexOf(*pool.Jobs().back());
+    view.selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.scrollTo(added);
   });
   connect(&view, &CJobView::JobRecordsRequested, this,
           [this](Job& job, RecordDialogKind kind) { ShowJobRecords(this, job, kind, registry_); });
