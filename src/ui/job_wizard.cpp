@@ -46,6 +46,11 @@ void CJobWizardSheet::PageBecameActive(int id) {
   }
 }
 
+void CJobWizardSheet::reject() {
+  if (InputPage().IsBusy()) return;
+  QWizard::reject();
+}
+
 void CJobWizardSheet::keyPressEvent(QKeyEvent* event) {
   // Ctrl+Tab and Ctrl+Page Down go on, Ctrl+Page Up goes back, as the buttons would.
   if (event->modifiers() & Qt::ControlModifier) {

@@ -62,6 +62,11 @@ class CJobWizardSheet : public QWizard {
   COutputPage& OutputPage() const { return *outputPage_; }
   COptionsPage& OptionsPage() const { return *optionsPage_; }
 
+ public:
+  // Cancel, Escape and the close box wait while a project is read or validated: the reading runs
+  // on its own thread, which cannot be stopped part-way, and the server goes on meanwhile.
+  void reject() override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 

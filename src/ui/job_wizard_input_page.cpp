@@ -1,4 +1,5 @@
 // The input page and the errors page of the job wizard.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -129,7 +130,8 @@ CInputPage::CInputPage(CJobWizardSheet& sheet)
 }
 
 CInputPage::~CInputPage() {
-  // A wizard closed while a file is read waits for the reading to end; its result is dropped.
+  // The wizard refuses to close while a file is read; should its window go all the same (its
+  // parent closing), the reading is waited for and its result dropped.
   if (worker_.joinable()) worker_.join();
   if (busy_) QApplication::restoreOverrideCursor();
 }
@@ -152,6 +154,7 @@ void CInputPage::SetBusy(bool busy) {
                                                           cameraBox_, validateBox_, systemMessage_}) {
     control->setEnabled(!busy);
   }
+  if (QAbstractButton* cancel = sheet_.button(QWizard::CancelButton)) cancel->setEnabled(!busy);
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   } else {

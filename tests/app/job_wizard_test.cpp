@@ -188,7 +188,13 @@ TEST_F(JobWizardTest, NewJobFromAChoreographyFileIsTitledByTheChoreographyAndCam
     EXPECT_FALSE(input.ProgressBar().isHidden());
     EXPECT_FALSE(input.BrowseButton().isEnabled());
     EXPECT_FALSE(NextEnabled(sheet));
+    // Closing waits for the reading, which cannot be stopped part-way, rather than freezing the
+    // server's window on it.
+    EXPECT_FALSE(sheet.button(QWizard::CancelButton)->isEnabled());
+    sheet.reject();
+    EXPECT_TRUE(sheet.isVisible());
     WaitForWorker(sheet);
+    EXPECT_TRUE(sheet.button(QWizard::CancelButton)->isEnabled());
     EXPECT_EQ(prompts.fileRequests.at(0).filter, Strings().Get(131));
     EXPECT_EQ(input.NameBox().text(), "shot");
     EXPECT_EQ(input.ChoreographyBox().currentText(), "shot");
