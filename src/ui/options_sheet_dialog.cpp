@@ -170,6 +170,8 @@ COptionsSheet::COptionsSheet(Options& edited, Registry& registry, Prompts& promp
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   AddOkCancel(*this, *layout);
+  // Wide enough for every page's tab, so none hides behind the tab bar's scroll buttons.
+  pages_->setUsesScrollButtons(false);
 }
 
 QWidget* COptionsSheet::MakeGlobalPage() {

@@ -1,6 +1,6 @@
 // tessary-screenshots: runs the server's window with a sample pool and a simulated farm, moves the
 // slaves into the pool the way a drop does, saves pictures of the window as the frames render,
-// then of each page of the new-job wizard on a sample project.
+// then of each page of the new-job wizard on a sample project and of the options sheet.
 // For reviewing the window; scripts/screenshots.sh runs it on a virtual display.
 //
 //   tessary-screenshots OUTPUT_FOLDER [PORT]
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "ui/job_wizard.h"
 #include "ui/job_wizard_pages.h"
 #include "ui/main_window.h"
+#include "ui/options_sheet_dialog.h"
 #include "ui/slave_drag.h"
 
 using namespace tessary;
@@ -213,6 +215,26 @@ int main(int argc, char** argv) {
       shootWizard("08-wizard-options-advanced.png");
       return static_cast<int>(QDialog::Rejected);
     });
+  });
+  // The options sheet, page by page.
+  Options editedOptions = server.GetOptions();
+  timeline.Then(0, [&] {
+    COptionsSheet sheet(editedOptions, registry, prompts, &window);
+    sheet.show();
+    for (int page = 0; page < sheet.Pages()->count(); ++page) {
+      sheet.Pages()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      const QString title = sheet.Pages()->tabText(page).remove(QLatin1Char('&')).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+      const QString path =
+          QDir(output).filePath(QStringLiteral("%1-options-%2.png").arg(9 + page, 2, 10, QLatin1Char('0')).arg(title));
+      if (!sheet.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        ++failures;
+      } else {
+        std::printf("%s\n", qPrintable(path));
+      }
+    }
+    sheet.reject();
   });
   timeline.Then(0, [] { QCoreApplication::exit(0); });
   timeline.Run();
