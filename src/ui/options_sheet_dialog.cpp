@@ -21,13 +21,13 @@
 #include <climits>
 
 #include "farm/pool_doc.h"
+#include "net/slave_program.h"
 #include "records/pool_options_sheet.h"
 #include "support/prompts.h"
 #include "support/registry.h"
 #include "support/string_table.h"
 #include "support/strings.h"
 #include "ui/main_window.h"
-#include "ui/slave_bar.h"
 
 namespace tessary {
 
@@ -119,7 +119,7 @@ void PlatformOptionsWidget::BrowseSlave() {
   for (;;) {
     const std::optional<std::string> path = prompts_.OpenRequest(request);
     if (!path) return;
-    if (IsAcceptedSlaveProgram(*path)) {
+    if (IsSlaveProgram(*path)) {
       SetPath(kSlaveRow, *path);
       checks_[kSlaveRow]->setChecked(true);
       return;

@@ -8,10 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
 
+#include "net/slave_program.h"
 #include "net/slave_session.h"
 #include "support/string_table.h"
 #include "ui/slave_drag.h"
@@ -21,10 +19,6 @@ namespace {
 
 bool IsRendering(const SlaveRecord& slave) {
   return slave.session != nullptr && slave.session->Status() == kRendering;
-}
-
-bool StartsWith(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
 }  // namespace
@@ -112,25 +106,6 @@ void RemoteViewSlaves(SlaveList& list, const std::vector<SlaveRecord*>& selectio
   for (SlaveRecord* slave : selection) {
     if (slave->session != nullptr) events->RemoteView(slave->name, slave->session->PeerAddress());
   }
-}
-
-bool IsAcceptedSlaveProgram(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return true;
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const bool executable = StartsWith(bytes,
-                                     "\x7f"
-                                     "ELF") ||
-                          StartsWith(bytes, "MZ") || StartsWith(bytes, "\xfe\xed\xfa\xce") ||
-                          StartsWith(bytes, "\xfe\xed\xfa\xcf") || StartsWith(bytes, "\xce\xfa\xed\xfe") ||
-                          StartsWith(bytes, "\xcf\xfa\xed\xfe") || StartsWith(bytes, "\xca\xfe\xba\xbe");
-  if (!executable) return true;
-  static constexpr std::string_view kMarker = "DONT LOCALIZE";
-  const auto found =
-      std::search(bytes.begin(), bytes.end(), kMarker.begin(), kMarker.end(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-      });
-  return found != bytes.end();
 }
 
 void ChangeSlaveExe(SlaveList& list, const std::vector<SlaveRecord*>& selection, const SlaveRecord* focused) {

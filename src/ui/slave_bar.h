@@ -51,9 +51,6 @@ void RemoteViewSlaves(SlaveList& list, const std::vector<SlaveRecord*>& selectio
 // Asks for a slave program until the person cancels or picks one that passes the check, then
 // tells each selected slave on line to use it. `focused` gives the starting path when it can.
 void ChangeSlaveExe(SlaveList& list, const std::vector<SlaveRecord*>& selection, const SlaveRecord* focused);
-// The check of a chosen slave program: a file that is no executable passes (there is nothing to
-// look into); an executable passes when it holds the marker text "DONT LOCALIZE" in any case.
-bool IsAcceptedSlaveProgram(const std::string& path);
 
 class SlaveTableView final : public QTableView {
   Q_OBJECT

@@ -462,13 +462,14 @@ class PlatformOptionsWidgetTest : public ::testing::Test {
 
 TEST_F(PlatformOptionsWidgetTest, SlaveProgramIsAskedForAgainUntilOneIsASlave) {
   const std::string other = WriteFile("other.exe", std::string("MZ\x90\0 plain program", 20));
+  const std::string text = WriteFile("text.exe", "a text file with a program's name");
   const std::string slave = WriteFile("slave.exe", std::string("MZ\x90\0 dont localize", 20));
   PlatformOptionsWidget widget({}, registry, prompts);
-  prompts.files = {other, slave};
+  prompts.files = {other, text, slave};
   widget.BrowseSlave();
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], Strings().Format(181, other));
-  EXPECT_EQ(prompts.openTitles, (std::vector<std::string>{Strings().Get(108), Strings().Get(108)}));
+  EXPECT_EQ(prompts.messages, (std::vector<std::string>{Strings().Format(181, other), Strings().Format(181, text)}));
+  EXPECT_EQ(prompts.openTitles,
+            (std::vector<std::string>{Strings().Get(108), Strings().Get(108), Strings().Get(108)}));
   EXPECT_TRUE(widget.SlaveCheck()->isChecked());
   EXPECT_EQ(widget.Value().slavePath, slave);
 
