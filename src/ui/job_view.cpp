@@ -501,12 +501,7 @@ void CJobView::startDrag(Qt::DropActions) {
   auto* drag = new QDrag(this);
   drag->setMimeData(data.release());
   // The drop carries the operation out; nothing is removed here afterwards.
-  const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-  // A job view beeps itself when it refuses a drop; another window of the program that takes no
-  // jobs beeps here. A drag cancelled or dropped outside the program has no target and is silent.
-  const QObject* target = drag->target();
-  const bool refusedElsewhere = target != nullptr && qobject_cast<const CJobView*>(target->parent()) == nullptr;
-  if (done == Qt::IgnoreAction && refusedElsewhere && refusedDrop_) refusedDrop_();
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
 DropOperation CJobView::DecideDropEvent(const QDropEvent& event) const {
