@@ -190,8 +190,6 @@ std::vector<Event*> EventsByTitle(const EventSet& events) {
   return sorted;
 }
 
-bool IsStorableCommand(std::string_view row) { return row.find(';') == std::string_view::npos; }
-
 void StoreCommandRows(Event& event, std::span<const std::string> rows) {
   event.commands.clear();
   for (const std::string& row : rows) {

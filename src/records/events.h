@@ -222,10 +222,6 @@ class EventSet final : public EventRaiser {
 // The events in the order the options page lists them: by title, alphabetically.
 std::vector<Event*> EventsByTitle(const EventSet& events);
 
-// A command row can be kept only without ";": the kept form joins the commands with ";", so a
-// row holding one would come back as two commands.
-bool IsStorableCommand(std::string_view row);
-
 // The rows of the command editor become the event's commands: every non-empty row, in row order.
 void StoreCommandRows(Event& event, std::span<const std::string> rows);
 

@@ -39,6 +39,33 @@ enum PathRow { kSlaveRow = 0, kFolderRow = 1, kSchemeRow = 2 };
 
 QString FromString(const std::string& text) { return QString::fromStdString(text); }
 
+// Messages refusing a ";" in a list editor's row.
+constexpr std::int32_t kCommandWithSeparator = 7265;
+constexpr std::int32_t kFolderWithSeparator = 7267;
+
+// An editable row of a list editor (commands, folders); it keeps its last accepted text to go
+// back to.
+void AddEditorRow(QListWidget& rows, const std::string& text) {
+  auto* row = new QListWidgetItem(FromString(text), &rows);
+  row->setFlags(row->flags() | Qt::ItemIsEditable);
+  row->setData(Qt::UserRole, row->text());
+}
+
+// A row of a list editor was edited. The list is stored joined by ";", so a text holding one goes
+// back to the row's last accepted text, with message `refusal`; else it is accepted, and the last
+// row, once filled in, gets a new empty row after it.
+void EditorRowChanged(QListWidget& rows, QListWidgetItem& row, Prompts& prompts, std::int32_t refusal) {
+  const QSignalBlocker quiet(&rows);
+  if (row.text().contains(QLatin1Char(';'))) {
+    row.setText(row.data(Qt::UserRole).toString());
+    prompts.MessageRequest(Strings().Get(refusal), kRequestOk, kAnswerYes);
+    return;
+  }
+  row.setData(Qt::UserRole, row.text());
+  if (rows.row(&row) == rows.count() - 1 && !row.text().isEmpty()) AddEditorRow(rows, "");
+}
+
+
 // The page index kept in the registry, or the first page when it names none.
 int RememberedPage(const Registry& registry, const char* key, int pageCount) {
   const int index = registry.GetRegistryValue<int>(kGeneralSection, key, 0);
@@ -310,22 +337,13 @@ QWidget* COptionsSheet::MakeEventsPage() {
   editorRow->addWidget(browse, 0, Qt::AlignTop);
   layout->addLayout(editorRow);
   connect(browse, &QPushButton::clicked, this, &COptionsSheet::BrowseCommand);
-  connect(commandRows_, &QListWidget::itemChanged, page, [this](QListWidgetItem* row) { CommandRowChanged(row); });
+  connect(commandRows_, &QListWidget::itemChanged, page,
+          [this](QListWidgetItem* row) { EditorRowChanged(*commandRows_, *row, prompts_, kCommandWithSeparator); });
   connect(eventList_, &QComboBox::currentIndexChanged, page, [this](int item) { ShowEvent(item); });
   ShowEvent(eventList_->currentIndex());
   return page;
 }
 
-namespace {
-
-// An editable row of the command editor; it keeps its last accepted text to go back to.
-void AddCommandRow(QListWidget& rows, const std::string& command) {
-  auto* row = new QListWidgetItem(FromString(command), &rows);
-  row->setFlags(row->flags() | Qt::ItemIsEditable);
-  row->setData(Qt::UserRole, row->text());
-}
-
-}  // namespace
 
 void COptionsSheet::ShowEvent(int item) {
   if (shownEvent_) {
@@ -339,19 +357,8 @@ void COptionsSheet::ShowEvent(int item) {
   eventLegend_->clear();
   if (!shownEvent_) return;
   eventLegend_->setText(FromString(shownEvent_->GetLegend()));
-  for (const std::string& command : shownEvent_->commands) AddCommandRow(*commandRows_, command);
-  AddCommandRow(*commandRows_, "");
-}
-
-void COptionsSheet::CommandRowChanged(QListWidgetItem* row) {
-  const QSignalBlocker quiet(commandRows_);
-  if (!IsStorableCommand(row->text().toStdString())) {
-    row->setText(row->data(Qt::UserRole).toString());
-    prompts_.MessageRequest(Strings().Get(7265), kRequestOk, kAnswerYes);
-    return;
-  }
-  row->setData(Qt::UserRole, row->text());
-  if (commandRows_->row(row) == commandRows_->count() - 1 && !row->text().isEmpty()) AddCommandRow(*commandRows_, "");
+  for (const std::string& command : shownEvent_->commands) AddEditorRow(*commandRows_, command);
+  AddEditorRow(*commandRows_, "");
 }
 
 void COptionsSheet::BrowseCommand() {
@@ -399,13 +406,8 @@ QWidget* COptionsSheet::MakeFoldersPage() {
   layout->addWidget(folderCategory_);
   layout->addWidget(new QLabel(FromString(Strings().Get(4228)), page));
   layout->addWidget(folderRows_);
-  // A row filled in at the end gets a new empty row after it.
-  connect(folderRows_, &QListWidget::itemChanged, page, [this](QListWidgetItem* item) {
-    if (folderRows_->row(item) == folderRows_->count() - 1 && !item->text().isEmpty()) {
-      auto* empty = new QListWidgetItem(folderRows_);
-      empty->setFlags(empty->flags() | Qt::ItemIsEditable);
-    }
-  });
+  connect(folderRows_, &QListWidget::itemChanged, page,
+          [this](QListWidgetItem* row) { EditorRowChanged(*folderRows_, *row, prompts_, kFolderWithSeparator); });
   connect(folderCategory_, &QComboBox::currentIndexChanged, page, [this](int index) { ShowFolderCategory(index); });
   ShowFolderCategory(categories_.empty() ? -1 : 0);
   return page;
@@ -421,12 +423,8 @@ void COptionsSheet::ShowFolderCategory(int category) {
   const QSignalBlocker quiet(folderRows_);
   folderRows_->clear();
   if (category < 0) return;
-  for (const std::string& folder : categories_[category].folders) {
-    auto* item = new QListWidgetItem(FromString(folder), folderRows_);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-  }
-  auto* empty = new QListWidgetItem(folderRows_);
-  empty->setFlags(empty->flags() | Qt::ItemIsEditable);
+  for (const std::string& folder : categories_[category].folders) AddEditorRow(*folderRows_, folder);
+  AddEditorRow(*folderRows_, "");
 }
 
 void COptionsSheet::accept() {

@@ -108,7 +108,6 @@ class COptionsSheet : public QDialog {
   void ShowEvent(int item);
   // A row edited: a ";" is refused (the row gets its text back), a last row filled in gets a new
   // empty row after it.
-  void CommandRowChanged(QListWidgetItem* row);
 
   Options& edited_;
   Registry& registry_;

@@ -431,6 +431,11 @@ TEST(OptionsSheetTest, FoldersPageEditsEachCategoryAndWritesThemOnOk) {
     sheet.FolderRows()->item(2)->setText("/img/c");
     EXPECT_EQ(FolderRows(sheet), (QStringList{"", "/img/b", "/img/c", ""}));
 
+    // Kept joined by ";", a folder holding one would come back as two: it gets its text back.
+    sheet.FolderRows()->item(1)->setText("/mnt/a;b");
+    EXPECT_EQ(FolderRows(sheet), (QStringList{"", "/img/b", "/img/c", ""}));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{Strings().Get(7267)});
+
     // Another category and back: the edits were kept.
     sheet.FolderCategoryList()->setCurrentText("Models");
     EXPECT_EQ(FolderRows(sheet), (QStringList{"/mdl", ""}));
