@@ -21,8 +21,11 @@ class CRecordDialog::Rows {
   virtual ~Rows() = default;
   virtual std::size_t Count() const = 0;
   virtual std::string Cell(std::size_t row, RecordField field) const = 0;
-  // The record a row shows; what keeps a selection with its record through a sort.
-  virtual const void* RecordAt(std::size_t row) const = 0;
+  // Where the record a row shows stands in its list: what keeps a selection with its record
+  // through a sort. Places hold while Generation stays the same.
+  virtual std::size_t PlaceOf(std::size_t row) const = 0;
+  // Changes whenever the rows start again from the list (it was cleared elsewhere).
+  virtual std::size_t Generation() const = 0;
   // Sorts by `field` in the direction `direction` holds, then flips it.
   virtual void Sort(RecordField field, SortDirection& direction) = 0;
   // Frees the records of `rows`; the other rows keep their order.
@@ -53,9 +56,13 @@ class RowsOf final : public CRecordDialog::Rows {
     Recheck();
     return RecordCellText(list_[rows_[row]], field);
   }
-  const void* RecordAt(std::size_t row) const override {
+  std::size_t PlaceOf(std::size_t row) const override {
     Recheck();
-    return &list_[rows_[row]];
+    return rows_[row];
+  }
+  std::size_t Generation() const override {
+    Recheck();
+    return generation_;
   }
   void Sort(RecordField field, SortDirection& direction) override {
     Recheck();
@@ -106,6 +113,7 @@ class RowsOf final : public CRecordDialog::Rows {
     });
     rows_ = PlacesOf(records);
     shownSize_ = list_.size();
+    ++generation_;
   }
   std::vector<const Record*> Records() const {
     std::vector<const Record*> records;
@@ -123,6 +131,7 @@ class RowsOf final : public CRecordDialog::Rows {
   Remover remover_;
   mutable std::vector<std::size_t> rows_;  // places in list_, in screen order
   mutable std::size_t shownSize_ = 0;      // the list's size when the rows were last made
+  mutable std::size_t generation_ = 0;
 };
 
 std::unique_ptr<CRecordDialog::Rows> JobRows(Job& job, RecordDialogKind kind) {
@@ -217,9 +226,13 @@ CRecordDialog::~CRecordDialog() {
 }
 
 void CRecordDialog::Fill() {
-  std::vector<const void*> selected;
-  for (const QTreeWidgetItem* item : list_->selectedItems())
-    selected.push_back(reinterpret_cast<const void*>(item->data(0, Qt::UserRole).value<quintptr>()));
+  // The selection is remembered by the records' places, unless the rows started again meanwhile.
+  std::vector<std::size_t> selected;
+  if (rows_->Generation() == filledGeneration_) {
+    for (const QTreeWidgetItem* item : list_->selectedItems())
+      selected.push_back(item->data(0, Qt::UserRole).value<quint64>());
+  }
+  filledGeneration_ = rows_->Generation();
   list_->clear();
   const std::span<const RecordColumn> columns = GetRecordDialogLayout(kind_).columns;
   QList<QTreeWidgetItem*> items;
@@ -228,12 +241,12 @@ void CRecordDialog::Fill() {
     for (std::size_t column = 0; column < columns.size(); ++column)
       item->setText(static_cast<int>(column),
                     QString::fromStdString(rows_->Cell(row, columns[column].field)));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(rows_->RecordAt(row))));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<quint64>(rows_->PlaceOf(row))));
     items << item;
   }
   list_->addTopLevelItems(items);
   for (std::size_t row = 0; row < rows_->Count(); ++row) {
-    if (std::find(selected.begin(), selected.end(), rows_->RecordAt(row)) != selected.end())
+    if (std::find(selected.begin(), selected.end(), rows_->PlaceOf(row)) != selected.end())
       items[static_cast<int>(row)]->setSelected(true);
   }
 }

@@ -57,6 +57,7 @@ class CRecordDialog final : public QDialog {
   QPushButton* ok_;
   QPushButton* remove_;
   int laidOutListWidth_ = -1;
+  std::size_t filledGeneration_ = 0;  // the rows' generation the list was last filled from
 };
 
 // Opens the job error dialog or the ban dialog of `job` (modal); the job's row in the job view

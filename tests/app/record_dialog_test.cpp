@@ -125,11 +125,14 @@ TEST_F(RecordDialogs, RecordsAddedOrClearedWhileOpenLeaveTheRowsSound) {
   for (const char* name : {"b", "a"}) job->AddLoadedError({Fields(std::string("error ") + name, name, 1, t)});
   CRecordDialog dialog(*job, RecordDialogKind::JobErrors, registry);
   ASSERT_EQ(Column(dialog, 0), (std::vector<std::string>{"error a", "error b"}));
+  SelectRows(dialog, {0});
   for (int i = 0; i < 200; ++i) job->AddLoadedError({Fields("later " + std::to_string(i), "c", 1, t)});
 
   emit dialog.List().header()->sectionClicked(0);
   emit dialog.List().header()->sectionClicked(0);  // descending: b a
   EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"error b", "error a"}));
+  ASSERT_EQ(dialog.List().selectedItems().size(), 1);
+  EXPECT_EQ(dialog.List().selectedItems()[0]->text(0), "error a") << "the selection stays with its record";
   SelectRows(dialog, {0});
   dialog.RemoveSelected();
   EXPECT_EQ(Column(dialog, 0), std::vector<std::string>{"error a"});
@@ -137,10 +140,12 @@ TEST_F(RecordDialogs, RecordsAddedOrClearedWhileOpenLeaveTheRowsSound) {
   EXPECT_EQ(job->Errors()[0].description, "error a");
   EXPECT_EQ(job->Errors()[1].description, "later 0");
 
+  SelectRows(dialog, {0});
   job->ClearJobErrors();
   job->AddLoadedError({Fields("after clearing", "d", 1, t)});
   emit dialog.List().header()->sectionClicked(0);
   EXPECT_EQ(Column(dialog, 0), std::vector<std::string>{"after clearing"});
+  EXPECT_TRUE(dialog.List().selectedItems().isEmpty()) << "no record the person did not choose is selected";
 }
 
 TEST_F(RecordDialogs, SlaveErrorDialogListsRemovesAndGivesNewWidthToTheDescription) {
