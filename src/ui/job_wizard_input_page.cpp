@@ -192,26 +192,43 @@ void CInputPage::ShowFile(const std::string& path) {
 void CInputPage::RunOnWorker(std::function<std::function<void()>()> work) {
   SetBusy(true);
   worker_ = std::thread([this, work = std::move(work)] {
+    // Made before the work, while there is memory for them.
     auto done = std::make_shared<std::function<void()>>();
+    auto failure = std::make_shared<std::string>();
+    bool failed = false;
+    // Out of memory on a huge file, say: the page says so and stays where it was, rather than the
+    // whole server ending on an exception no one catches on this thread.
     try {
       *done = work();
     } catch (const std::exception& error) {
-      // Out of memory on a huge file, say: the page says so and stays where it was, rather than
-      // the whole server ending on an exception no one catches on this thread.
-      *done = [this, what = std::string(error.what())] {
-        HideStatus();
-        context_.prompts.MessageRequest(Strings().Format(7266, what), kRequestOk | kRequestErrorIcon, kAnswerYes);
-      };
+      failed = true;
+      try {
+        *failure = error.what();
+      } catch (...) {
+      }
+    } catch (...) {
+      failed = true;
     }
     QMetaObject::invokeMethod(
         this,
-        [this, done] {
+        [this, done, failure, failed] {
           worker_.join();
           SetBusy(false);
-          (*done)();
+          if (failed) {
+            ReportFailure(*failure);
+          } else {
+            (*done)();
+          }
         },
         Qt::QueuedConnection);
   });
+}
+
+void CInputPage::ReportFailure(const std::string& reason) {
+  HideStatus();
+  systemMessageLabel_->show();
+  systemMessage_->show();
+  context_.prompts.MessageRequest(Strings().Format(7266, reason), kRequestOk | kRequestErrorIcon, kAnswerYes);
 }
 
 void CInputPage::StartLoading(std::function<void()> then) {

@@ -79,6 +79,8 @@ class CInputPage final : public QWizardPage {
   void StartValidating();
   // Runs `work` on the worker thread and `done` here afterwards.
   void RunOnWorker(std::function<std::function<void()>()> work);
+  // The reading or validation ended in an exception: the page tells why and stays as it was.
+  void ReportFailure(const std::string& reason);
   void ShowStatus(const std::string& caption);
   void HideStatus();
   void ShowFile(const std::string& path);
