@@ -96,23 +96,24 @@ bool Server::AllPoolsDone() const {
   return true;
 }
 
+std::string Server::StatusLine(const CPoolDoc& pool) {
+  std::size_t pending = 0, rendering = 0, completed = 0;
+  for (const auto& job : pool.Jobs()) {
+    pending += job->Pending().Count();
+    rendering += job->InProgress().Count();
+    completed += job->Completed().Count();
+  }
+  std::size_t onLine = 0;
+  for (const SlaveRecord* slave : pool.SlaveRecords()) onLine += slave->IsOnLine() ? 1 : 0;
+  return pool.Title() + ": " + std::to_string(completed) + " of " + std::to_string(pending + rendering + completed) +
+         " frames completed, " + std::to_string(rendering) + " rendering, " + std::to_string(pending) +
+         " pending; " + std::to_string(onLine) + " of " + std::to_string(pool.SlaveRecords().size()) +
+         " slaves on line";
+}
+
 std::vector<std::string> Server::StatusLines() const {
   std::vector<std::string> lines;
-  for (const auto& pool : pools_.Pools()) {
-    std::size_t pending = 0, rendering = 0, completed = 0;
-    for (const auto& job : pool->Jobs()) {
-      pending += job->Pending().Count();
-      rendering += job->InProgress().Count();
-      completed += job->Completed().Count();
-    }
-    std::size_t onLine = 0;
-    for (const SlaveRecord* slave : pool->SlaveRecords()) onLine += slave->IsOnLine() ? 1 : 0;
-    lines.push_back(pool->Title() + ": " + std::to_string(completed) + " of " +
-                    std::to_string(pending + rendering + completed) + " frames completed, " +
-                    std::to_string(rendering) + " rendering, " + std::to_string(pending) + " pending; " +
-                    std::to_string(onLine) + " of " + std::to_string(pool->SlaveRecords().size()) +
-                    " slaves on line");
-  }
+  for (const auto& pool : pools_.Pools()) lines.push_back(StatusLine(*pool));
   return lines;
 }
 

@@ -69,6 +69,7 @@ class Server : public QObject {
   // Whether no open pool has a pending or in-progress frame.
   bool AllPoolsDone() const;
   // One line a pool: its title, frames completed, rendering and pending, and its slaves.
+  static std::string StatusLine(const CPoolDoc& pool);
   std::vector<std::string> StatusLines() const;
 
   SlaveList& Slaves() { return slaves_; }

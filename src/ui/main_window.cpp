@@ -99,7 +99,6 @@ CMainFrame::CMainFrame(Server& server, Registry& registry, Prompts& prompts, QWi
 
   CreateMenus();
   CreateToolBar();
-  statusBar()->showMessage(tr("Ready"));
 
   SetWorkbookMode(registry_.GetRegistryValue<int>(kGeneralSection, kWorkbookModeKey, 1) != 0);
   const std::string state = registry_.GetRegistryString(kToolbarsSection, kWindowStateKey, "");
@@ -109,6 +108,7 @@ CMainFrame::CMainFrame(Server& server, Registry& registry, Prompts& prompts, QWi
   statusBar()->setVisible(statusBarShown);
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+  connect(&server_, &Server::ticked, this, &CMainFrame::UpdateStatusText);
   UpdateRecentFileActions();
   UpdateCommandStates();
 }
@@ -339,9 +339,15 @@ void CMainFrame::ArrangeMinimizedWindows() {
   }
 }
 
+void CMainFrame::UpdateStatusText() {
+  const CPoolDoc* pool = ActivePool();
+  statusBar()->showMessage(pool != nullptr ? QString::fromStdString(Server::StatusLine(*pool)) : tr("Ready"));
+}
+
 void CMainFrame::UpdateCommandStates() {
   const bool havePool = ActivePool() != nullptr;
   for (QAction* action : poolActions_) action->setEnabled(havePool);
+  UpdateStatusText();
 }
 
 void CMainFrame::UpdateRecentFileActions() {

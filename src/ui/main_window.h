@@ -94,7 +94,10 @@ class CMainFrame : public QMainWindow {
   void FillPoolCommandMenus(CJobView* view);
   void UpdateRecentFileActions();
   void UpdateWindowMenu();
+  // The pool commands and the status text, for the pool window now active.
   void UpdateCommandStates();
+  // The status bar: the active pool's frames and slaves, also after every status tick.
+  void UpdateStatusText();
   void ArrangeMinimizedWindows();
 
   void NewPool();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QToolBar>
 #include <map>
 #include <sstream>
@@ -281,6 +282,22 @@ TEST_F(MainWindowTest, EditAndJobMenusRunTheActiveViewsCommands) {
   // A Job menu entry reaches the view: "Disable" disables the selected job.
   entries(window.JobMenu()).at(QStringLiteral("Disable"))->trigger();
   EXPECT_TRUE(pool.Jobs()[0]->IsDisabled());
+  pool.SetModifiedFlag(false);
+}
+
+TEST_F(MainWindowTest, StatusBarFollowsTheActivePoolAfterEachTick) {
+  ASSERT_TRUE(started);
+  CMainFrame window(server, registry, windowPrompts);
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Ready");
+  CPoolDoc& pool = server.Pools().New();
+  Job& job = pool.AddNewJob(pool.MakeJob());
+  window.ShowPools();
+  const QString before = window.statusBar()->currentMessage();
+  EXPECT_TRUE(before.contains(QStringLiteral(": 0 of %1 frames completed").arg(job.Pending().Count()))) << before.toStdString();
+  ASSERT_NE(job.TakePendingHead(nullptr), nullptr);
+  emit server.ticked();
+  EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("1 rendering")))
+      << window.statusBar()->currentMessage().toStdString();
   pool.SetModifiedFlag(false);
 }
 
