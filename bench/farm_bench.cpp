@@ -17,7 +17,6 @@
 #endif
 
 #include "farm/job.h"
-#include "silent_prompts.h"
 #include "support/clock.h"
 #include "support/prompts.h"
 
@@ -28,7 +27,7 @@ constexpr std::uint32_t kFrames = 200000;
 
 struct Farm {
   ManualClock clock{1'700'000'000};
-  SilentPrompts prompts;
+  UnattendedPrompts prompts;
   FarmContext context{clock, prompts};
 };
 

@@ -14,8 +14,8 @@
 #include "farm/job.h"
 #include "farm/pool_doc.h"
 #include "records/options.h"
-#include "silent_prompts.h"
 #include "support/clock.h"
+#include "support/prompts.h"
 #include "support/registry.h"
 #include "support/server_log.h"
 #include "support/time_text.h"
@@ -42,7 +42,7 @@ QApplication& App() {
 
 struct Farm {
   ManualClock clock{1'765'000'000};
-  SilentPrompts prompts;
+  UnattendedPrompts prompts;
   FarmContext context{clock, prompts};
   Options options;
   NoLog log;

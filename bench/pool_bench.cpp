@@ -25,7 +25,6 @@
 
 #include "farm/pool_doc.h"
 #include "farm/pool_file.h"
-#include "silent_prompts.h"
 #include "support/clock.h"
 #include "support/prompts.h"
 #include "support/server_log.h"
@@ -40,7 +39,7 @@ class NoLog : public ServerLog {
 
 struct Farm {
   ManualClock clock{1'765'000'000};
-  SilentPrompts prompts;
+  UnattendedPrompts prompts;
   FarmContext context{clock, prompts};
   Options options;
   NoLog log;

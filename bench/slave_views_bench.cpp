@@ -18,8 +18,8 @@
 #include "net/messages.h"
 #include "net/slave_list.h"
 #include "records/options.h"
-#include "silent_prompts.h"
 #include "support/clock.h"
+#include "support/prompts.h"
 #include "support/registry.h"
 #include "support/server_log.h"
 #include "ui/job_view.h"
@@ -101,7 +101,7 @@ struct RenderingFarm {
   }
 
   ManualClock clock{1'765'000'000};
-  SilentPrompts prompts;
+  UnattendedPrompts prompts;
   FarmContext farm{clock, prompts};
   Options options;
   NoLog log;

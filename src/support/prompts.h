@@ -53,4 +53,19 @@ class Prompts {
   virtual std::optional<DisableJobChoice> AskDisableSlaves() { return DisableJobChoice::Abort; }
 };
 
+// Where nobody can be asked: a message gets its preselected answer, a request for a text, a file
+// or a folder is cancelled, and the "Disable Job" question pauses. A front end or test that needs
+// more overrides what it needs, messages above all.
+class UnattendedPrompts : public Prompts {
+ public:
+  int MessageRequest(std::string_view, int, int preselected) override { return preselected; }
+  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
+  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
+};
+
 }  // namespace tessary

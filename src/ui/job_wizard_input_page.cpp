@@ -29,7 +29,7 @@ QString Q(std::string_view text) {
 }
 
 // Questions a scan asks on the worker thread, kept to be asked on the window's thread afterwards.
-class CollectedQuestions final : public Prompts {
+class CollectedQuestions final : public UnattendedPrompts {
  public:
   struct Question {
     std::string text;
@@ -42,13 +42,6 @@ class CollectedQuestions final : public Prompts {
     questions.push_back({std::string(text), kind, preselected});
     return preselected;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 };
 
 constexpr std::size_t kShownPathChars = 60;

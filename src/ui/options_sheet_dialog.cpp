@@ -51,6 +51,13 @@ void AddEditorRow(QListWidget& rows, const std::string& text) {
   row->setData(Qt::UserRole, row->text());
 }
 
+// The texts of a list editor's rows, in order.
+std::vector<std::string> RowTexts(const QListWidget& rows) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < rows.count(); ++row) texts.push_back(rows.item(row)->text().toStdString());
+  return texts;
+}
+
 // A row of a list editor was edited. The list is stored joined by ";", so a text holding one goes
 // back to the row's last accepted text, with message `refusal`; else it is accepted, and the last
 // row, once filled in, gets a new empty row after it.
@@ -344,12 +351,9 @@ QWidget* COptionsSheet::MakeEventsPage() {
   return page;
 }
 
-
 void COptionsSheet::ShowEvent(int item) {
   if (shownEvent_) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < commandRows_->count(); ++row) rows.push_back(commandRows_->item(row)->text().toStdString());
-    StoreCommandRows(*shownEvent_, rows);
+    StoreCommandRows(*shownEvent_, RowTexts(*commandRows_));
   }
   shownEvent_ = item >= 0 && item < static_cast<int>(eventsByTitle_.size()) ? eventsByTitle_[item] : nullptr;
   const QSignalBlocker quiet(commandRows_);
@@ -415,9 +419,7 @@ QWidget* COptionsSheet::MakeFoldersPage() {
 
 void COptionsSheet::ShowFolderCategory(int category) {
   if (shownCategory_ >= 0) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < folderRows_->count(); ++row) rows.push_back(folderRows_->item(row)->text().toStdString());
-    StoreEditorRows(categories_[shownCategory_], rows);
+    StoreEditorRows(categories_[shownCategory_], RowTexts(*folderRows_));
   }
   shownCategory_ = category;
   const QSignalBlocker quiet(folderRows_);

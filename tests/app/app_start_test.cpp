@@ -28,20 +28,13 @@ TEST(SplashTest, StaysUpTwoSecondsFromItsShowing) {
   }
 }
 
-class MessageLog final : public Prompts {
+class MessageLog final : public UnattendedPrompts {
  public:
   int MessageRequest(std::string_view text, int kind, int preselected) override {
     messages.emplace_back(text);
     kinds.push_back(kind);
     return preselected;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   std::vector<std::string> messages;
   std::vector<int> kinds;

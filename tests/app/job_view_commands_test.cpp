@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "farm/job.h"
 #include "farm/job_drop.h"
 #include "farm/job_edits.h"
@@ -32,8 +33,11 @@
 namespace tessary {
 namespace {
 
+using test::NoLog;
+using test::RecordingLauncher;
+
 // Answers with what the test set and remembers what was asked.
-class ScriptedPrompts final : public Prompts {
+class ScriptedPrompts final : public UnattendedPrompts {
  public:
   int MessageRequest(std::string_view text, int kind, int) override {
     messages.emplace_back(text);
@@ -46,9 +50,6 @@ class ScriptedPrompts final : public Prompts {
     stringPrompts.emplace_back(prompt);
     return typed;
   }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
   DisableJobChoice AskDisableJob() override {
     ++disableQuestions;
     return DisableJobChoice::Finish;
@@ -61,21 +62,6 @@ class ScriptedPrompts final : public Prompts {
   std::vector<std::string> stringTitles;
   std::vector<std::string> stringPrompts;
   int disableQuestions = 0;
-};
-
-class RecordingLauncher final : public ProcessLauncher {
- public:
-  bool StartDetached(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenWithAssociatedProgram(const std::string& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
-
-class NoLog final : public ServerLog {
- public:
-  void WriteLog(std::string_view) override {}
 };
 
 constexpr auto kSelectRow = QItemSelectionModel::Select | QItemSelectionModel::Rows;

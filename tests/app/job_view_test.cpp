@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "farm/job.h"
 #include "farm/pool_doc.h"
 #include "farm/tree_items.h"
@@ -36,22 +37,8 @@
 namespace tessary {
 namespace {
 
-class QuietPrompts final : public Prompts {
- public:
-  int MessageRequest(std::string_view, int, int preselected) override { return preselected; }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
-};
-
-class NoLog final : public ServerLog {
- public:
-  void WriteLog(std::string_view) override {}
-};
+using test::NoLog;
+using test::RecordingLauncher;
 
 // Counts the model's structural signals, to tell row updates from resets.
 struct ModelSignals {
@@ -129,7 +116,7 @@ class JobViewTest : public ::testing::Test {
     }
   }
 
-  QuietPrompts prompts;
+  UnattendedPrompts prompts;
   ManualClock clock{1'765'000'000};
   FarmContext farm{clock, prompts};
   Options options;
@@ -552,16 +539,6 @@ TEST_F(JobViewTest, ContextMenusOfferTheirEntriesForTheSelectionAndReportTheChos
   poolMenu->actions()[1]->trigger();
   EXPECT_FALSE(pool.AutoJoin());
 }
-
-class RecordingLauncher final : public ProcessLauncher {
- public:
-  bool StartDetached(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenWithAssociatedProgram(const std::string& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
 
 TEST_F(JobViewTest, DoubleClickRunsTheDefaultCommandOfAJobOrAFrameOnly) {
   Job& shot = AddJob("Shot", 2);

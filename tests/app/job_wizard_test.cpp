@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "farm/job.h"
 #include "farm/pool_doc.h"
 #include "jobdef/project_scan.h"
@@ -36,9 +37,11 @@
 namespace tessary {
 namespace {
 
+using test::NoLog;
+
 // Answers file requests from a queue and messages from a queue (the preselected button once it
 // is empty), and keeps every message it was shown.
-class ScriptedPrompts final : public Prompts {
+class ScriptedPrompts final : public UnattendedPrompts {
  public:
   std::deque<std::string> files;
   std::deque<int> answers;
@@ -52,9 +55,6 @@ class ScriptedPrompts final : public Prompts {
     answers.pop_front();
     return answer;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
   std::optional<std::string> OpenRequest(const FileRequest& request) override {
     fileRequests.push_back(request);
     if (files.empty()) return std::nullopt;
@@ -62,14 +62,6 @@ class ScriptedPrompts final : public Prompts {
     files.pop_front();
     return file;
   }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
-};
-
-class NoLog final : public ServerLog {
- public:
-  void WriteLog(std::string_view) override {}
 };
 
 class Folder {

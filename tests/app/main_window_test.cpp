@@ -25,22 +25,16 @@ namespace tessary {
 namespace {
 
 // Answers the window's questions from a script and keeps every message it was shown.
-class ScriptedPrompts final : public Prompts {
+class ScriptedPrompts final : public UnattendedPrompts {
  public:
   int MessageRequest(std::string_view text, int, int preselected) override {
     messages.emplace_back(text);
     return preselected;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> SaveRequest(const FileRequest& request) override {
     saveRequests.push_back(request);
     return savePath;
   }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   std::vector<std::string> messages;
   std::vector<FileRequest> saveRequests;

@@ -31,26 +31,21 @@ namespace {
 
 // Answers file and folder requests from queues (nothing once a queue is empty) and keeps every
 // message and request.
-class QueuedPrompts final : public Prompts {
+class QueuedPrompts final : public UnattendedPrompts {
  public:
   int MessageRequest(std::string_view text, int, int preselected) override {
     messages.emplace_back(text);
     return preselected;
-  }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
   }
   std::optional<std::string> OpenRequest(const FileRequest& request) override {
     openTitles.push_back(request.title);
     openStarts.push_back(request.startPath);
     return Next(files);
   }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> DirRequest(std::string_view, std::string_view start) override {
     dirStarts.emplace_back(start);
     return Next(folders);
   }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   std::deque<std::optional<std::string>> files, folders;
   std::vector<std::string> messages, openTitles, openStarts, dirStarts;

@@ -29,7 +29,7 @@ namespace {
 using R = NewRenderSettings;
 
 // Answers questions from a script and keeps what it was asked.
-class ScriptedPrompts final : public Prompts {
+class ScriptedPrompts final : public UnattendedPrompts {
  public:
   std::deque<std::optional<std::string>> names;  // answers of StringRequest, in turn
   int answer = kAnswerYes;
@@ -48,10 +48,6 @@ class ScriptedPrompts final : public Prompts {
     names.pop_front();
     return next;
   }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 };
 
 int Levels(const Preset& preset) {

@@ -24,22 +24,15 @@ namespace {
 using R = NewRenderSettings;
 using O = NewOutputSettings;
 
-class SavePathPrompts final : public Prompts {
+class SavePathPrompts final : public UnattendedPrompts {
  public:
   std::optional<std::string> savePath;
   std::vector<FileRequest> saveRequests;
 
-  int MessageRequest(std::string_view, int, int preselected) override { return preselected; }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> SaveRequest(const FileRequest& request) override {
     saveRequests.push_back(request);
     return savePath;
   }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 };
 
 QString Shown(const PropertyEditor& editor, SettingId id) {

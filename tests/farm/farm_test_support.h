@@ -18,7 +18,7 @@
 
 namespace tessary::test {
 
-class FakePrompts : public Prompts {
+class FakePrompts : public UnattendedPrompts {
  public:
   struct Message {
     std::string text;
@@ -46,9 +46,6 @@ class FakePrompts : public Prompts {
     stringRequests.emplace_back(std::string(prompt), std::string(title));
     return typedText;
   }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
   DisableJobChoice AskDisableJob() override {
     ++disableQuestions;
     return disableChoice;

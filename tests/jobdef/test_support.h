@@ -45,7 +45,7 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-class RecordingPrompts : public Prompts {
+class RecordingPrompts : public UnattendedPrompts {
  public:
   std::vector<std::string> messages;
   std::vector<int> kinds;
@@ -56,13 +56,6 @@ class RecordingPrompts : public Prompts {
     kinds.push_back(kind);
     return answer;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 };
 
 }  // namespace tessary::testing

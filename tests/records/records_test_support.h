@@ -44,7 +44,7 @@ class UtcTimeZone {
   std::optional<std::string> saved_;
 };
 
-class RecordingPrompts : public Prompts {
+class RecordingPrompts : public UnattendedPrompts {
  public:
   struct Message {
     std::string text;
@@ -59,16 +59,10 @@ class RecordingPrompts : public Prompts {
     messages.push_back({std::string(text), kind});
     return messages.size() <= answers.size() ? answers[messages.size() - 1] : preselected;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> SaveRequest(const FileRequest& request) override {
     saveRequests.push_back(request);
     return savePath;
   }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 };
 
 class CountingJobPool : public JobPool {

@@ -92,7 +92,7 @@ struct FileProblem {
 
 // The core's questions, with nobody to ask: each message is printed and answered with its
 // preselected choice; everything else is cancelled.
-class ConsolePrompts final : public Prompts {
+class ConsolePrompts final : public UnattendedPrompts {
  public:
   explicit ConsolePrompts(std::ostream& err) : err_(err) {}
 
@@ -101,13 +101,6 @@ class ConsolePrompts final : public Prompts {
     err_ << kProgram << ": " << text << '\n';
     return (kind & kRequestKindMask) == kRequestOk ? kAnswerYes : preselected;
   }
-  std::optional<std::string> StringRequest(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveRequest(const FileRequest&) override { return std::nullopt; }
-  std::optional<std::string> DirRequest(std::string_view, std::string_view) override { return std::nullopt; }
-  DisableJobChoice AskDisableJob() override { return DisableJobChoice::Pause; }
 
   // How many messages were shown so far.
   int Messages() const { return messages_; }

@@ -53,28 +53,16 @@ void AddSampleJob(CPoolDoc& pool, const char* name, const char* project, int las
   pool.AddNewJob(std::move(job));
 }
 
-// The headless answers, but a file chooser picks `openPath`.
-class ChoosingPrompts final : public Prompts {
+// Nobody to ask, but a file chooser picks `openPath`.
+class ChoosingPrompts final : public UnattendedPrompts {
  public:
-  ChoosingPrompts(Prompts& answers, std::string openPath) : answers_(answers), openPath_(std::move(openPath)) {}
-  int MessageRequest(std::string_view text, int kind, int preselected) override {
-    return answers_.MessageRequest(text, kind, preselected);
-  }
-  std::optional<std::string> StringRequest(std::string_view prompt, std::string_view title,
-                                           std::string_view initial) override {
-    return answers_.StringRequest(prompt, title, initial);
-  }
+  explicit ChoosingPrompts(std::string openPath) : openPath_(std::move(openPath)) {}
   std::optional<std::string> OpenRequest(const FileRequest&) override { return openPath_; }
-  std::optional<std::string> SaveRequest(const FileRequest& request) override { return answers_.SaveRequest(request); }
-  std::optional<std::string> DirRequest(std::string_view title, std::string_view startFolder) override {
-    return answers_.DirRequest(title, startFolder);
-  }
-  DisableJobChoice AskDisableJob() override { return answers_.AskDisableJob(); }
 
  private:
-  Prompts& answers_;
   std::string openPath_;
 };
+
 
 // A project whose scene needs a model file that is not there, so that validation lists it.
 std::string WriteSampleProject(const QString& folder) {
@@ -148,10 +136,12 @@ int main(int argc, char** argv) {
   MessengerSimulator simulator(farm);
   simulator.Start();
 
+  // Saves `widget` as it stands under `name` in the output folder and says where.
   int failures = 0;
-  auto shoot = [&](const char* name) {
-    const QString path = QDir(output).filePath(QString::fromLatin1(name));
-    if (!window.grab().save(path)) {
+  auto shoot = [&](QWidget& widget, const QString& name) {
+    QCoreApplication::processEvents();
+    const QString path = QDir(output).filePath(name);
+    if (!widget.grab().save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       ++failures;
     } else {
@@ -160,14 +150,14 @@ int main(int argc, char** argv) {
   };
 
   Timeline timeline;
-  timeline.Then(2500, [&] { shoot("01-slaves-on-line.png"); });
+  timeline.Then(2500, [&] { shoot(window, QStringLiteral("01-slaves-on-line.png")); });
   timeline.Then(0, [&] {
     // What a drop of the whole slave list onto the pool's slave area does.
     const std::vector<SlaveRecord*> slaves = server.Slaves().SortedRecords();
     std::unique_ptr<QMimeData> drag(MakeSlaveDragData(slaves, nullptr));
     DropSlavesOnPool(*drag, pool);
   });
-  timeline.Then(5000, [&] { shoot("02-rendering.png"); });
+  timeline.Then(5000, [&] { shoot(window, QStringLiteral("02-rendering.png")); });
   timeline.Then(0, [&] {
     // The first job opened down to its frames in progress, which draw their bars.
     if (auto* view = window.findChild<CJobView*>()) {
@@ -176,10 +166,10 @@ int main(int argc, char** argv) {
       view->expand(view->model()->index(1, 0, job));
     }
   });
-  timeline.Then(3000, [&] { shoot("03-frames.png"); });
+  timeline.Then(3000, [&] { shoot(window, QStringLiteral("03-frames.png")); });
   // The new-job wizard on a sample project, page by page.
   const std::string project = WriteSampleProject(dataFolder.path());
-  ChoosingPrompts wizardPrompts(prompts, project);
+  ChoosingPrompts wizardPrompts(project);
   for (const char* name : {"Preview", "Final Frames"}) {
     server.Presets().NewPreset(server.Presets().RenderPresets(), NewRenderSettings(), NewOutputSettings(), name);
   }
@@ -188,31 +178,21 @@ int main(int argc, char** argv) {
   timeline.Then(0, [&] {
     RunNewJobWizard(&window, pool, context, [&](QWizard& wizard) {
       auto& sheet = static_cast<CJobWizardSheet&>(wizard);
-      auto shootWizard = [&](const char* name) {
-        QCoreApplication::processEvents();
-        const QString path = QDir(output).filePath(QString::fromLatin1(name));
-        if (!sheet.grab().save(path)) {
-          std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-          ++failures;
-        } else {
-          std::printf("%s\n", qPrintable(path));
-        }
-      };
       sheet.resize(720, 560);
       sheet.show();
       sheet.InputPage().BrowseButton().click();
       WaitWhileReading(sheet);
-      shootWizard("04-wizard-input.png");
+      shoot(sheet, QStringLiteral("04-wizard-input.png"));
       sheet.next();
       WaitWhileReading(sheet);
-      shootWizard("05-wizard-missing-files.png");
+      shoot(sheet, QStringLiteral("05-wizard-missing-files.png"));
       sheet.ValidatePage().IgnoreBox().setChecked(true);
       sheet.next();
-      shootWizard("06-wizard-output.png");
+      shoot(sheet, QStringLiteral("06-wizard-output.png"));
       sheet.next();
-      shootWizard("07-wizard-options.png");
+      shoot(sheet, QStringLiteral("07-wizard-options.png"));
       sheet.OptionsPage().AdvancedBox().click();
-      shootWizard("08-wizard-options-advanced.png");
+      shoot(sheet, QStringLiteral("08-wizard-options-advanced.png"));
       return static_cast<int>(QDialog::Rejected);
     });
   });
@@ -223,16 +203,8 @@ int main(int argc, char** argv) {
     sheet.show();
     for (int page = 0; page < sheet.Pages()->count(); ++page) {
       sheet.Pages()->setCurrentIndex(page);
-      QCoreApplication::processEvents();
       const QString title = sheet.Pages()->tabText(page).remove(QLatin1Char('&')).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
-      const QString path =
-          QDir(output).filePath(QStringLiteral("%1-options-%2.png").arg(9 + page, 2, 10, QLatin1Char('0')).arg(title));
-      if (!sheet.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ++failures;
-      } else {
-        std::printf("%s\n", qPrintable(path));
-      }
+      shoot(sheet, QStringLiteral("%1-options-%2.png").arg(9 + page, 2, 10, QLatin1Char('0')).arg(title));
     }
     sheet.reject();
   });
